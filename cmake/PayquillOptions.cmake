@@ -1,0 +1,10 @@
+# One interface target carries the language level, warnings and Qt definitions for every target.
+add_library(payquill_options INTERFACE)
+target_compile_features(payquill_options INTERFACE cxx_std_20)
+target_compile_options(payquill_options INTERFACE
+  $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic -Wno-missing-field-initializers>)
+target_compile_definitions(payquill_options INTERFACE
+  QT_NO_CAST_TO_ASCII
+  QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+  QT_DISABLE_DEPRECATED_BEFORE=0x060000)
+target_include_directories(payquill_options INTERFACE ${CMAKE_SOURCE_DIR}/src)
