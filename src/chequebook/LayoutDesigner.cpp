@@ -1,0 +1,395 @@
+#include "chequebook/LayoutDesigner.h"
+
+#include "chequebook/ChequePicture.h"
+#include "chequebook/GuideLine.h"
+#include "chequebook/LayoutRecord.h"
+#include "chequebook/SizingHandles.h"
+#include "platform/core/Error.h"
+#include "platform/ui/Twips.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRubberBand>
+#include <QScopeGuard>
+
+namespace pq::chequebook {
+namespace {
+
+using Item = DesignerItem;
+
+QRect pixelRect(const TwipRect &r)
+{
+    return QRect(twips::toPixelsX(r.left), twips::toPixelsY(r.top), twips::toPixelsX(r.width),
+                 twips::toPixelsY(r.height));
+}
+
+QFont formFont(bool bold)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(8.25);
+    font.setBold(bold);
+    return font;
+}
+
+void setBackground(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(widget->backgroundRole(), color);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+constexpr std::array<Qt::CursorShape, DesignerModel::HandleCount + 1> HandleCursors{
+    Qt::SizeFDiagCursor, // the template
+    Qt::SizeVerCursor,   Qt::SizeBDiagCursor, Qt::SizeHorCursor, Qt::SizeFDiagCursor,
+    Qt::SizeVerCursor,   Qt::SizeBDiagCursor, Qt::SizeHorCursor, Qt::SizeAllCursor,
+};
+
+bool isMouseEvent(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick
+        || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease;
+}
+
+bool isPress(QEvent::Type type)
+{
+    // The second press of a double click arrives as a double click.
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+}
+
+} // namespace
+
+LayoutDesigner::LayoutDesigner(SizingHandles &handles, QWidget *parent)
+    : QFrame(parent)
+    , m_handles(handles)
+{
+    setAutoFillBackground(true);
+    // Disabled, the area only stops reacting; it keeps its look.
+    QPalette look = palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = QPalette::ColorRole(role);
+        look.setColor(QPalette::Disabled, r, look.color(QPalette::Active, r));
+    }
+    setPalette(look);
+    createWidgets();
+    sync();
+}
+
+QLabel *LayoutDesigner::addLabel(DesignerItem item, const char *name, const QString &caption)
+{
+    auto *label = new QLabel(caption, this);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    addWidget(item, label, name);
+    return label;
+}
+
+QLineEdit *LayoutDesigner::addTextBox(DesignerItem item, const char *name, const QString &text)
+{
+    auto *box = new QLineEdit(text, this);
+    addWidget(item, box, name);
+    return box;
+}
+
+void LayoutDesigner::addWidget(DesignerItem item, QWidget *widget, const char *name)
+{
+    widget->setObjectName(QLatin1String(name));
+    m_widgets[size_t(item)] = widget;
+    m_itemOf.insert(widget, item);
+}
+
+void LayoutDesigner::createWidgets()
+{
+    // Created bottom to top: the picture lies behind everything else.
+    addWidget(Item::Picture, new ChequePicture(this), "imgCheque");
+
+    const QFont plain = formFont(false);
+    for (auto [item, name, caption] : {std::tuple{Item::PayPre, "lblPayPre", "Pay"},
+                                       std::tuple{Item::RupeesPre, "lblRupeesPre", "Currency"},
+                                       std::tuple{Item::Issue, "lblIssue", "Issue"}})
+        addLabel(item, name, QLatin1String(caption))->setFont(plain);
+    widget(Item::Issue)->hide();
+    QLineEdit *currSign = addTextBox(Item::CurrSign, "txtCurrSign", QString());
+    currSign->setAlignment(Qt::AlignRight);
+    currSign->setFont(plain);
+    currSign->hide();
+
+    const QFont bold = formFont(true);
+    const QColor lightGrey(0xE0, 0xE0, 0xE0);
+    const std::array<std::tuple<Item, const char *, const char *>, 10> labels{{
+        {Item::Payes, "lblPayes", "A/c Payee"},
+        {Item::Date, "lblDate", "20/10/1981"},
+        {Item::Pay1, "lblPay1", "PAY LINE 1"},
+        {Item::Pay2, "lblPay2", "PAY LINE 2"},
+        {Item::Barrer, "lblBarrer", "Bearer"},
+        {Item::Rupees1, "lblRupees1", "AMOUNT IN WORDS LINE 1"},
+        {Item::Rupees2, "lblRupees2", "AMOUNT IN WORDS LINE 2"},
+        {Item::Amount, "lblAmount", "0.00"},
+        {Item::NonNegotiable, "lblNonNegotiable", "Non-Negotiable"},
+        {Item::NotOver, "lblNotOver", "Not over than 0.00"},
+    }};
+    for (auto [item, name, caption] : labels) {
+        QLabel *label = addLabel(item, name, QLatin1String(caption));
+        label->setFont(bold);
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        setBackground(label, lightGrey);
+        label->installEventFilter(this);
+    }
+    QFont underlined = bold;
+    underlined.setUnderline(true);
+    widget(Item::Payes)->setFont(underlined);
+    QFont struck = bold;
+    struck.setStrikeOut(true);
+    widget(Item::Barrer)->setFont(struck);
+    for (Item centred : {Item::Payes, Item::Barrer})
+        static_cast<QLabel *>(widget(centred))->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+    for (auto [item, name, text] : {std::tuple{Item::For, "txtFor", "For"},
+                                    std::tuple{Item::Signature, "txtSignature", "Signature"}}) {
+        QLineEdit *box = addTextBox(item, name, QLatin1String(text));
+        box->setFont(bold);
+        box->setCursor(Qt::PointingHandCursor);
+        setBackground(box, Qt::white);
+        box->installEventFilter(this);
+    }
+    QLineEdit *accountNo = addTextBox(Item::AccountNo, "txtAccountNo", QStringLiteral("Account No"));
+    accountNo->setFont(bold);
+    setBackground(accountNo, palette().color(QPalette::Button));
+    accountNo->hide();
+
+    QLabel *readout = addLabel(Item::Readout, "lblMessage", QString());
+    readout->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    readout->setFont(plain);
+
+    for (auto [item, name, cursor] : {std::tuple{Item::RightBar, "lblChequeWidth", Qt::SizeHorCursor},
+                                      std::tuple{Item::BottomBar, "lblChequeHeight", Qt::SizeVerCursor}}) {
+        QLabel *bar = addLabel(item, name, QStringLiteral("    1"));
+        setBackground(bar, Qt::black);
+        bar->setCursor(cursor);
+        bar->installEventFilter(this);
+    }
+    for (auto [item, name, orientation] : {std::tuple{Item::VerticalGuide, "topLine", Qt::Vertical},
+                                           std::tuple{Item::HorizontalGuide, "LeftLine", Qt::Horizontal}}) {
+        auto *guide = new GuideLine(orientation, this);
+        addWidget(item, guide, name);
+        guide->installEventFilter(this);
+    }
+
+    // The template of the sizing handles: never shown.
+    auto *handle = new QWidget(this);
+    handle->setObjectName(QStringLiteral("handle0"));
+    handle->hide();
+    m_handleWidgets.push_back(handle);
+}
+
+QWidget *LayoutDesigner::handleWidget(int index) const
+{
+    return index >= 0 && size_t(index) < m_handleWidgets.size() ? m_handleWidgets[size_t(index)] : nullptr;
+}
+
+QLabel *LayoutDesigner::dateLabel() const
+{
+    return static_cast<QLabel *>(widget(Item::Date));
+}
+
+QLineEdit *LayoutDesigner::forBox() const
+{
+    return static_cast<QLineEdit *>(widget(Item::For));
+}
+
+QLineEdit *LayoutDesigner::signatureBox() const
+{
+    return static_cast<QLineEdit *>(widget(Item::Signature));
+}
+
+QLineEdit *LayoutDesigner::accountNoBox() const
+{
+    return static_cast<QLineEdit *>(widget(Item::AccountNo));
+}
+
+void LayoutDesigner::ensureHandleWidgets()
+{
+    // New members copy the template: size, highlight colour, no border.
+    while (int(m_handleWidgets.size()) < m_model.loadedHandles()) {
+        const int index = int(m_handleWidgets.size());
+        auto *handle = new QWidget(this);
+        handle->setObjectName(QStringLiteral("handle%1").arg(index));
+        setBackground(handle, palette().color(QPalette::Highlight));
+        handle->setCursor(HandleCursors[size_t(index)]);
+        handle->installEventFilter(this);
+        m_handleWidgets.push_back(handle);
+    }
+}
+
+void LayoutDesigner::sync()
+{
+    for (int i = 0; i < DesignerItemCount; ++i)
+        m_widgets[size_t(i)]->setGeometry(pixelRect(m_model.rect(Item(i))));
+    static_cast<QLabel *>(widget(Item::Readout))->setText(m_model.readout());
+
+    ensureHandleWidgets();
+    for (int i = 0; i < m_model.loadedHandles(); ++i) {
+        QWidget *handle = m_handleWidgets[size_t(i)];
+        handle->setGeometry(pixelRect(m_model.handle(i)));
+        handle->setVisible(m_model.isHandleVisible(i));
+        if (m_model.isHandleVisible(i))
+            handle->raise();
+    }
+}
+
+void LayoutDesigner::report(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const Error &e) {
+        emit failed(e.description());
+    }
+}
+
+void LayoutDesigner::refreshCheque()
+{
+    report([this] { m_model.refreshCheque(); });
+    sync();
+}
+
+void LayoutDesigner::clearLayout()
+{
+    LayoutRecord::clear(m_model);
+    sync();
+}
+
+void LayoutDesigner::loadLayout(const db::Recordset &row)
+{
+    const auto shown = qScopeGuard([this] { sync(); });
+    LayoutRecord::load(row, m_model);
+}
+
+void LayoutDesigner::storeLayout(db::Recordset &row) const
+{
+    LayoutRecord::store(m_model, row);
+}
+
+void LayoutDesigner::startGuidesAtEdges()
+{
+    m_model.startGuidesAtEdges();
+    sync();
+}
+
+bool LayoutDesigner::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!isMouseEvent(event->type()) || !watched->isWidgetType())
+        return QFrame::eventFilter(watched, event);
+    auto *widget = static_cast<QWidget *>(watched);
+    if (!widget->isEnabled())
+        return false;
+
+    const auto handle = std::find(m_handleWidgets.begin(), m_handleWidgets.end(), widget);
+    if (handle != m_handleWidgets.end())
+        return handleEvent(int(handle - m_handleWidgets.begin()), event);
+    const auto item = m_itemOf.constFind(widget);
+    if (item == m_itemOf.cend())
+        return false;
+    if (DesignerModel::isElement(*item))
+        return elementPressed(*item, event);
+    if (DesignerModel::isBarOrGuide(*item))
+        return barOrGuideEvent(*item, widget, event);
+    return false;
+}
+
+bool LayoutDesigner::elementPressed(DesignerItem element, QEvent *event)
+{
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (isPress(event->type()) && mouse->button() == Qt::LeftButton) {
+        m_handles.attach(m_model, element);
+        sync();
+    }
+    return false; // a text box still places its caret
+}
+
+bool LayoutDesigner::barOrGuideEvent(DesignerItem item, QWidget *widget, QEvent *event)
+{
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (isPress(event->type())) {
+        if (!m_dragged)
+            beginDrag(item, widget, mouse->position());
+    } else if (m_dragged && event->type() == QEvent::MouseMove) {
+        dragTo(mouse->globalPosition());
+    } else if (m_dragged && event->type() == QEvent::MouseButtonRelease && mouse->buttons() == Qt::NoButton) {
+        finishDrag(mouse->globalPosition());
+    }
+    return true;
+}
+
+bool LayoutDesigner::handleEvent(int index, QEvent *event)
+{
+    const QPointF at = static_cast<QMouseEvent *>(event)->position();
+    if (isPress(event->type())) {
+        m_handles.setGrab(float(at.x()), float(at.y()));
+        refreshCheque();
+    } else if (event->type() == QEvent::MouseMove) {
+        m_handles.resizeByHandle(m_model, index, static_cast<QMouseEvent *>(event)->buttons(), float(at.x()),
+                                 float(at.y()));
+        sync();
+    } else {
+        // The companions catch up with the element.
+        refreshCheque();
+    }
+    return true;
+}
+
+void LayoutDesigner::beginDrag(DesignerItem item, QWidget *widget, const QPointF &pointer)
+{
+    m_dragged = item;
+    m_dragX = float(pointer.x() * twips::perPixelX());
+    m_dragY = float(pointer.y() * twips::perPixelY());
+    m_grabPixels = pointer.toPoint();
+
+    // The item's outline follows the pointer while it is dragged.
+    if (!m_outline) {
+        m_outline = new QRubberBand(QRubberBand::Rectangle, window());
+        m_outline->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    m_outline->resize(widget->size());
+    dragTo(widget->mapToGlobal(pointer));
+    m_outline->show();
+    m_outline->raise();
+}
+
+void LayoutDesigner::dragTo(const QPointF &global)
+{
+    if (m_outline)
+        m_outline->move(m_outline->parentWidget()->mapFromGlobal(global).toPoint() - m_grabPixels);
+}
+
+void LayoutDesigner::finishDrag(const QPointF &global)
+{
+    const DesignerItem source = *m_dragged;
+    m_dragged.reset();
+    if (m_outline)
+        m_outline->hide();
+
+    // The control under the pointer takes the drop: one of the designer's own, or the area itself.
+    QWidget *top = window();
+    QWidget *hit = top->childAt(top->mapFromGlobal(global).toPoint());
+    QWidget *child = hit;
+    while (child && child != this && child->parentWidget() != this)
+        child = child->parentWidget();
+    if (!child)
+        return; // outside the designer area
+    std::optional<DesignerItem> target;
+    if (child != this) {
+        const auto item = m_itemOf.constFind(child);
+        if (item == m_itemOf.cend())
+            return; // a sizing handle
+        target = *item;
+    }
+    const QPointF local = child->mapFromGlobal(global);
+    report([&] {
+        m_model.drop(source, target, float(local.x() * twips::perPixelX()), float(local.y() * twips::perPixelY()),
+                     m_dragX, m_dragY);
+    });
+    sync();
+}
+
+} // namespace pq::chequebook
