@@ -50,6 +50,7 @@ private slots:
         QTest::addColumn<qint64>("raw");
         QTest::addColumn<QString>("text");
         QTest::newRow("whole") << qint64(123450000) << "12345.00";
+        QTest::newRow("zero") << qint64(0) << "0.00";
         QTest::newRow("cents") << qint64(5000) << "0.50";
         QTest::newRow("four decimals") << qint64(12345) << "1.2345";
         QTest::newRow("three decimals") << qint64(12340) << "1.234";
