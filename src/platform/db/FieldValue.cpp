@@ -177,18 +177,20 @@ QVariant FieldValue::convert(FieldType type, const QVariant &value, const QStrin
             return QVariant::fromValue(*money);
         refuse(type, value, fieldName);
     case FieldType::Date: {
-        if (id == QMetaType::QDate && value.toDate().isValid())
-            return value.toDate();
-        if (id == QMetaType::QDateTime && value.toDateTime().isValid())
-            return value.toDateTime().date();
-        if (isText(id)) {
+        QDate date;
+        if (id == QMetaType::QDate)
+            date = value.toDate();
+        else if (id == QMetaType::QDateTime)
+            date = value.toDateTime().date();
+        else if (isText(id)) {
             const QString text = value.toString().trimmed();
             if (text.isEmpty())
                 return {};
-            const QDate date = QDate::fromString(text, Qt::ISODate);
-            if (date.isValid())
-                return date;
+            date = QDate::fromString(text, Qt::ISODate);
         }
+        // Stored as "YYYY-MM-DD": four-digit years only.
+        if (date.isValid() && date.year() >= 1 && date.year() <= 9999)
+            return date;
         refuse(type, value, fieldName);
     }
     case FieldType::YesNo: {

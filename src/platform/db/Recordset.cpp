@@ -97,6 +97,48 @@ std::optional<qint64> parseIsoDate(const unsigned char *t, int size)
     return date.toJulianDay();
 }
 
+// The display text of a whole-number cell (FieldValue::displayText), written without allocating
+// because a filter reads it for every row.
+constexpr int CellTextLength = Money::MaxTextLength;
+int formatWhole(FieldType type, qint64 v, char16_t (&out)[CellTextLength])
+{
+    auto put = [&out](int at, quint64 number, int width) {
+        for (int i = width - 1; i >= 0; --i, number /= 10)
+            out[at + i] = char16_t(u'0' + number % 10);
+    };
+    switch (type) {
+    case FieldType::Money:
+        return Money::fromRaw(v).toChars(out);
+    case FieldType::YesNo: {
+        const QStringView text = v ? u"True" : u"False";
+        std::copy(text.utf16(), text.utf16() + text.size(), out);
+        return int(text.size());
+    }
+    case FieldType::Date: {
+        int y = 0, m = 0, d = 0;
+        QDate::fromJulianDay(v).getDate(&y, &m, &d);
+        put(0, quint64(y), 4);
+        out[4] = u'-';
+        put(5, quint64(m), 2);
+        out[7] = u'-';
+        put(8, quint64(d), 2);
+        return 10;
+    }
+    default: {
+        const bool negative = v < 0;
+        quint64 magnitude = negative ? quint64(0) - quint64(v) : quint64(v);
+        int digits = 1;
+        for (quint64 rest = magnitude / 10; rest > 0; rest /= 10)
+            ++digits;
+        int at = 0;
+        if (negative)
+            out[at++] = u'-';
+        put(at, magnitude, digits);
+        return at + digits;
+    }
+    }
+}
+
 QString quoteName(const QString &name)
 {
     QString quoted = name;
@@ -304,9 +346,31 @@ struct Table
     QString displayText(int field, int row) const
     {
         const Column &c = columns[size_t(field)];
+        if (c.nulls[size_t(row)])
+            return {};
         if (c.storage == Storage::Text)
-            return c.nulls[size_t(row)] ? QString() : c.texts[size_t(row)];
+            return c.texts[size_t(row)];
+        if (c.storage == Storage::Int) {
+            char16_t text[CellTextLength];
+            const int size = formatWhole(c.type, c.ints[size_t(row)], text);
+            return QString(reinterpret_cast<const QChar *>(text), size);
+        }
         return FieldValue::displayText(cell(field, row));
+    }
+
+    bool startsWith(int field, int row, const QString &prefix) const
+    {
+        const Column &c = columns[size_t(field)];
+        if (c.nulls[size_t(row)])
+            return prefix.isEmpty();
+        if (c.storage == Storage::Text)
+            return c.texts[size_t(row)].startsWith(prefix, Qt::CaseInsensitive);
+        if (c.storage == Storage::Int) {
+            char16_t text[CellTextLength];
+            const int size = formatWhole(c.type, c.ints[size_t(row)], text);
+            return QStringView(text, size).startsWith(prefix, Qt::CaseInsensitive);
+        }
+        return displayText(field, row).startsWith(prefix, Qt::CaseInsensitive);
     }
 
     bool equals(int field, int row, const QVariant &wanted) const
@@ -425,13 +489,7 @@ bool matches(const Table &table, int row, const ResolvedTerm &term)
 {
     if (term.op == FilterTerm::Op::Equal)
         return table.equals(term.field, row, term.value);
-    const Column &c = table.columns[size_t(term.field)];
-    if (c.storage == Storage::Text) {
-        if (c.nulls[size_t(row)])
-            return term.prefix.isEmpty();
-        return c.texts[size_t(row)].startsWith(term.prefix, Qt::CaseInsensitive);
-    }
-    return table.displayText(term.field, row).startsWith(term.prefix, Qt::CaseInsensitive);
+    return table.startsWith(term.field, row, term.prefix);
 }
 
 std::vector<int> filterRows(const Table &table, const std::vector<ResolvedTerm> &terms)
