@@ -1,5 +1,5 @@
-#include "data/ConnectionSettings.h"
-#include "data/Schema.h"
+#include "TempDatabase.h"
+
 #include "data/Statements.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -11,7 +11,6 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionViewItem>
-#include <QTemporaryDir>
 #include <QTest>
 
 using pq::db::FieldType;
@@ -202,16 +201,11 @@ void TestDataGrid::valueListShowsTexts()
 
 void TestDataGrid::tickingPrintWritesTheEntry()
 {
-    QTemporaryDir dir;
-    const QString password = QStringLiteral("pw");
-    pq::data::createDatabase(dir.filePath(QLatin1String(pq::data::DatabaseFileName)), password);
-    const QString connectionString = pq::data::buildConnectionString(dir.path(), password);
-    pq::db::Connection cn(connectionString);
-    cn.execute({QStringLiteral("INSERT INTO Bank_Master (BankName, CurrencyId) VALUES ('First', 71)"), {}});
-    for (int cheque : {11, 12})
-        cn.execute({QStringLiteral("INSERT INTO Bank_Entry (BankId, ChequeNo, EntryDate, CurrencyId, Pay1, "
-                                   "Amount) VALUES (1, ?, '2024-01-0' || ?, 71, 'Payee', 10000)"),
-                    {cheque, cheque - 10}});
+    TempDatabase db;
+    pq::db::Connection cn = db.connect();
+    const int bank = TempDatabase::addBank(cn, QStringLiteral("First"));
+    TempDatabase::addEntry(cn, {.bankId = bank, .chequeNo = 11, .entryDate = QDate(2024, 1, 1)});
+    TempDatabase::addEntry(cn, {.bankId = bank, .chequeNo = 12, .entryDate = QDate(2024, 1, 2)});
     const auto printFlag = [&](int cheque) {
         return cn.scalar({QStringLiteral("SELECT PrintCheque FROM Bank_Entry WHERE ChequeNo = ?"), {cheque}})
             .toInt();
@@ -242,7 +236,7 @@ void TestDataGrid::tickingPrintWritesTheEntry()
     QCOMPARE(rs.currentRow(), 1);
 
     // Changed meanwhile by another connection: refused, reported, nothing overwritten.
-    pq::db::Connection other(connectionString);
+    pq::db::Connection other = db.connect();
     other.execute({QStringLiteral("UPDATE Bank_Entry SET PrintCheque = 0 WHERE ChequeNo = 11"), {}});
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, checkBoxCentre(grid, second));
     QCOMPARE(failed.size(), 1);
