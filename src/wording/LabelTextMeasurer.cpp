@@ -29,14 +29,9 @@ QFont LabelTextMeasurer::chequeFont()
 }
 
 LabelTextMeasurer::LabelTextMeasurer(int twipsPerPixel)
-    : LabelTextMeasurer(chequeFont(), twipsPerPixel)
-{
-}
-
-LabelTextMeasurer::LabelTextMeasurer(const QFont &font, int twipsPerPixel)
-    : m_font(font),
-      m_metrics(font),
-      m_metricsF(font),
+    : m_font(chequeFont()),
+      m_metrics(m_font),
+      m_metricsF(m_font),
       m_twipsPerPixel(twipsPerPixel > 0 ? twipsPerPixel : screenTwipsPerPixel()),
       m_kerning64(size_t(kCached) * kCached, kNotMeasured)
 {
@@ -48,6 +43,9 @@ int LabelTextMeasurer::slotOf(char16_t c)
 {
     if (c >= 0x20 && c <= 0x7e)
         return c - 0x20;
+    // The soft hyphen takes no room and its neighbours kern across it: no pair sum for it.
+    if (c == 0xad)
+        return -1;
     if (c >= 0xa0 && c <= 0xff)
         return 95 + (c - 0xa0);
     return -1;

@@ -16,10 +16,11 @@ namespace pq::wording {
 // kerning included, summed and then rounded), and its width in twips is that many pixels times
 // the twips per pixel. Needs a QGuiApplication. Not thread-safe: it fills a cache as it measures.
 //
-// Advances of the Latin-1 letters and the kerning of each pair met are cached, so a text costs a
-// few additions per character; the sum is kept in the font engine's 1/64 pixel units and rounded
-// the same way, so it equals QFontMetrics::horizontalAdvance. Texts with other characters are
-// measured by QFontMetrics directly.
+// The advances of the Latin-1 characters (but the soft hyphen) and the kerning of each pair met
+// are cached, so a text costs a few additions per character. The sum is kept in the font
+// engine's 1/64 pixel units and rounded the same way, so it equals
+// QFontMetrics::horizontalAdvance: the cheque font shapes such text with pair kerning only.
+// Texts with other characters are measured by QFontMetrics directly.
 class LabelTextMeasurer final : public TextMeasurer
 {
 public:
@@ -28,7 +29,6 @@ public:
 
     // twipsPerPixel <= 0: from the primary screen's logical DPI, 1440 / DPI (15 at 96 DPI).
     explicit LabelTextMeasurer(int twipsPerPixel = 0);
-    LabelTextMeasurer(const QFont &font, int twipsPerPixel);
 
     int widthTwips(QStringView text) const override;
     // The label's width in pixels: QFontMetrics(font()).horizontalAdvance(text).
