@@ -21,7 +21,7 @@ QString FormatAmountFigures(qint64 amountTenThousandths, int currencyId);
 // The amount box's text as the printing of selected entries prints it: commas every three whole
 // digits, no leading zero and exactly two decimals ("12,34,567.00" prints as "1,234,567.00",
 // "0.50" as ".50"). The text is read as a signed number with optional grouping commas and
-// surrounding spaces; a text that is not such a number is returned as it stands.
+// spaces around it; a text that is not such a number is returned as it stands.
 QString FormatPrintFigures(QStringView amountText);
 
 } // namespace pq::wording

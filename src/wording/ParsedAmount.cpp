@@ -114,7 +114,11 @@ ParsedAmount ParsedAmount::read(QStringView text)
 
 std::optional<ParsedAmount> ParsedAmount::readPlainNumber(QStringView text)
 {
-    text = text.trimmed();
+    // Only spaces, the blanks that the lenient reading skips too: both must agree on the amount.
+    while (!text.isEmpty() && text.front() == u' ')
+        text = text.sliced(1);
+    while (!text.isEmpty() && text.back() == u' ')
+        text.chop(1);
     bool minus = false;
     if (!text.isEmpty() && (text.front() == u'-' || text.front() == u'+')) {
         minus = text.front() == u'-';

@@ -23,7 +23,7 @@ struct ParsedAmount
     int cents = 0;
 
     static ParsedAmount read(QStringView text);
-    // A plain number only: optional surrounding spaces, an optional sign, digits with optional
+    // A plain number only: optional spaces around it, an optional sign, digits with optional
     // grouping commas, then optionally "." and digits. Anything else gives nothing.
     static std::optional<ParsedAmount> readPlainNumber(QStringView text);
 

@@ -93,6 +93,8 @@ void TestAmountFigures::printFigures_data()
     QTest::newRow("rounds half away from zero") << "1,234.005" << "1,234.01";
     QTest::newRow("carry makes a new group") << "999999.995" << "1,000,000.00";
     QTest::newRow("surrounding spaces") << " 1000 " << "1,000.00";
+    // The words skip spaces only; a figure the words would not read is not printed as one.
+    QTest::newRow("other blanks stay") << "\t1000" << "\t1000";
     QTest::newRow("largest cheque amount") << "9,99,99,99,99,999.99" << "999,999,999,999.99";
     QTest::newRow("not a number stays") << "abc" << "abc";
     QTest::newRow("empty stays") << "" << "";
