@@ -35,12 +35,13 @@ void SplitOffRight(QString &digits, QString &piece, qint16 n);
 // An empty find leaves text as it is.
 QString ReplaceAll(QStringView text, QStringView find, QStringView replacement);
 
-// Plain signed figures with exactly two decimals, such as "-1234.50": "Dr " and "Cr " removed
-// (a debit or a bracketed amount gets a "-" in front; a credit stays as it is), brackets and
-// commas dropped, the rest read up to the first character that cannot continue a number (nothing
-// readable is 0) and rounded exactly to two decimals, half away from zero. A whole part of more
-// than 12 digits keeps only its lowest 12: callers that must not lose digits refuse such amounts
-// first (as AmountInWords does).
+// Plain signed figures with exactly two decimals, such as "-1234.50". "Dr " and "Cr " are
+// removed: a debit or a bracketed amount gets a "-" in front, even before a minus sign of its
+// own ("Dr -5" gives "--5.00"), and a credit stays as it is. Brackets and commas are dropped, the
+// rest is read up to the first character that cannot continue a number (spaces are skipped;
+// nothing readable is 0) and rounded exactly to two decimals, half away from zero. A whole part
+// of more than 12 digits keeps only its lowest 12: callers that must not lose digits refuse such
+// amounts first (as AmountInWords does).
 QString CleanAmountText(QStringView text);
 
 } // namespace pq::wording

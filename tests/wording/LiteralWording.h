@@ -5,7 +5,6 @@
 
 #include "wording/AmountInWords.h"
 
-#include <QRegularExpression>
 #include <QString>
 
 #include <optional>
@@ -40,12 +39,20 @@ inline Reading read(const QString &text)
     rest.replace(QStringLiteral("Dr "), QString()).replace(QStringLiteral("Cr "), QString());
     rest.remove(u'(').remove(u')').remove(u',').remove(u' ');
 
-    static const QRegularExpression number(QStringLiteral("^([+-]?)([0-9]*)(?:\\.([0-9]*))?"));
-    const auto m = number.match(rest);
-    QString whole = m.captured(2);
+    // A sign, digits, then "." and digits; what follows is not read.
+    const auto isDigit = [&rest](qsizetype i) { return i < rest.size() && rest[i] >= u'0' && rest[i] <= u'9'; };
+    const bool minus = rest.startsWith(u'-');
+    qsizetype at = minus || rest.startsWith(u'+') ? 1 : 0;
+    QString whole;
+    while (isDigit(at))
+        whole += rest[at++];
+    QString decimals;
+    if (at < rest.size() && rest[at] == u'.')
+        while (isDigit(++at))
+            decimals += rest[at];
     while (whole.startsWith(u'0'))
         whole.remove(0, 1);
-    const QString decimals = (m.captured(3) + QStringLiteral("000")).left(3);
+    decimals = (decimals + QStringLiteral("000")).left(3);
     QString cents = decimals.left(2);
     if (decimals[2] >= u'5') {
         cents = incremented(cents);
@@ -56,7 +63,7 @@ inline Reading read(const QString &text)
     }
     r.whole = whole.isEmpty() ? QStringLiteral("0") : whole;
     r.fraction = cents;
-    r.negative = m.captured(1) == u'-' && (r.whole != u'0' || cents != QStringLiteral("00"));
+    r.negative = minus && (r.whole != u'0' || cents != QStringLiteral("00"));
     return r;
 }
 
