@@ -6,12 +6,12 @@
 #include "platform/ui/Twips.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QShortcut>
-#include <QCloseEvent>
 
 namespace pq::ui {
 
@@ -63,6 +63,9 @@ void ChildForm::load(QMdiArea *mdiArea)
         return;
     auto *form = new FormWindow(this, QSize(twips::toPixelsX(m_width), twips::toPixelsY(m_height)));
     form->setWindowTitle(m_caption);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8.25);
+    form->setFont(font);
     form->setAutoFillBackground(true);
     QPalette pal = form->palette();
     pal.setColor(QPalette::Window, oleColor(m_backColor));
@@ -92,7 +95,6 @@ void ChildForm::load(QMdiArea *mdiArea)
     m_frame->show();
     if (mdiArea)
         mdiArea->setActiveSubWindow(static_cast<QMdiSubWindow *>(m_frame.data()));
-    emit loaded();
 }
 
 void ChildForm::unload()
@@ -110,7 +112,6 @@ void ChildForm::formClosing(QWidget *form)
     runHandler([this] { onUnload(); }, m_form);
     m_form = nullptr;
     m_frame = nullptr;
-    emit unloaded();
 }
 
 double ChildForm::left() const

@@ -48,12 +48,9 @@ public:
     void move(double left, double top);
     void setIcon(const QIcon &icon);
 
-signals:
-    void loaded();
-    void unloaded();
-
 protected:
     // width x height: the client area in twips; backColor as the forms state colours (&H...&).
+    // Controls without a font of their own use the form's: MS Sans Serif 8.25 pt.
     ChildForm(const QString &caption, double width, double height, quint32 backColor = 0x8000000F);
 
     // Makes the controls on form and places them in twips (pq::twips::place).
