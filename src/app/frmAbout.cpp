@@ -4,6 +4,7 @@
 #include "app/MDIForm1.h"
 #include "app/Maker.h"
 #include "platform/ui/ClickableLabel.h"
+#include "platform/ui/FormFont.h"
 #include "platform/ui/GraphicalButton.h"
 #include "platform/ui/OleColor.h"
 #include "platform/ui/Shell.h"
@@ -13,18 +14,8 @@
 #include <QLabel>
 
 namespace pq::app {
-namespace {
 
-QFont font(const char *family, double pointSize, bool bold = false, bool underline = false)
-{
-    QFont f(QString::fromLatin1(family));
-    f.setPointSizeF(pointSize);
-    f.setBold(bold);
-    f.setUnderline(underline);
-    return f;
-}
-
-} // namespace
+using pq::ui::formFont;
 
 frmAbout &frmAbout::instance()
 {
@@ -43,7 +34,7 @@ void frmAbout::createControls(QWidget *form)
 
     Label1 = new QLabel(QStringLiteral("Scrivel 5.4"), Picture1);
     twips::place(Label1, 900, 120, 5355, 495);
-    Label1->setFont(font("Verdana", 14.25, true));
+    Label1->setFont(formFont("Verdana", 14.25, true));
     Label1->setAutoFillBackground(true);
     QPalette white = Label1->palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -56,14 +47,14 @@ void frmAbout::createControls(QWidget *form)
 
     Label2 = new QLabel(QString::fromLatin1(maker::Name), Picture1);
     twips::place(Label2, 2100, 900, 1455, 255);
-    Label2->setFont(font("MS Sans Serif", 9.75, true));
+    Label2->setFont(formFont("MS Sans Serif", 9.75, true));
 
     Label3 = new QLabel(QString::fromLatin1(maker::PostalAddress), Picture1);
     twips::place(Label3, 2100, 1320, 2775, 615);
     Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     Label4 = new pq::ui::ClickableLabel(QString::fromLatin1(maker::MailAddress), Picture1);
-    Label4->setFont(font("MS Sans Serif", 8.25, false, true));
+    Label4->setFont(formFont("MS Sans Serif", 8.25, false, true));
     QPalette link = Label4->palette();
     link.setColor(QPalette::WindowText, pq::ui::oleColor(0x00C00000));
     Label4->setPalette(link);

@@ -7,6 +7,7 @@
 #include "data/ConnectionSettings.h"
 #include "platform/core/Error.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FormFont.h"
 #include "platform/ui/OleColor.h"
 #include "platform/ui/Twips.h"
 
@@ -19,17 +20,8 @@
 #include <QTimer>
 
 namespace pq::app {
-namespace {
 
-QFont arial(double pointSize, bool bold)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(pointSize);
-    f.setBold(bold);
-    return f;
-}
-
-} // namespace
+using pq::ui::formFont;
 
 frmSplash &frmSplash::instance()
 {
@@ -78,12 +70,12 @@ void frmSplash::createControls()
     Image1->setPixmap(Artwork::picture("splash").pixmap(Image1->size()));
 
     lblProductName = new QLabel(QStringLiteral("Scrivel"), Frame1);
-    lblProductName->setFont(arial(15.75, true));
+    lblProductName->setFont(formFont("Arial", 15.75, true));
     lblProductName->adjustSize();
     twips::place(lblProductName, 540, 300);
 
     lblVersion = new QLabel(QStringLiteral("Version 5.4"), Frame1);
-    lblVersion->setFont(arial(12, true));
+    lblVersion->setFont(formFont("Arial", 12, true));
     lblVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblVersion->adjustSize();
     twips::place(lblVersion, 3120, 900);
@@ -92,7 +84,7 @@ void frmSplash::createControls()
                                 + QString::fromLatin1(maker::MailAddress) + QStringLiteral(")"),
                             Frame1);
     twips::place(lblCompany, 180, 2100, 4335, 255);
-    lblCompany->setFont(arial(9.75, false));
+    lblCompany->setFont(formFont("Arial", 9.75));
     lblCompany->hide();
 }
 

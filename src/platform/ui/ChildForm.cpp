@@ -2,6 +2,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FormFont.h"
 #include "platform/ui/OleColor.h"
 #include "platform/ui/Twips.h"
 
@@ -63,9 +64,7 @@ void ChildForm::load(QMdiArea *mdiArea)
         return;
     auto *form = new FormWindow(this, QSize(twips::toPixelsX(m_width), twips::toPixelsY(m_height)));
     form->setWindowTitle(m_caption);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    form->setFont(font);
+    form->setFont(formFont("MS Sans Serif", 8.25));
     form->setAutoFillBackground(true);
     QPalette pal = form->palette();
     pal.setColor(QPalette::Window, oleColor(m_backColor));

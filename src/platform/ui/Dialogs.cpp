@@ -23,34 +23,18 @@ QMessageBox::Icon toQt(MsgIcon icon)
     return QMessageBox::NoIcon;
 }
 
-// The buttons in the order they stand; the first is the default one.
-QList<QMessageBox::StandardButton> toQt(MsgButtons buttons)
+QMessageBox::StandardButton toQt(MsgAnswer answer)
 {
-    switch (buttons) {
-    case MsgButtons::Ok: return {QMessageBox::Ok};
-    case MsgButtons::OkCancel: return {QMessageBox::Ok, QMessageBox::Cancel};
-    case MsgButtons::AbortRetryIgnore: return {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore};
-    case MsgButtons::YesNoCancel: return {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
-    case MsgButtons::YesNo: return {QMessageBox::Yes, QMessageBox::No};
-    case MsgButtons::RetryCancel: return {QMessageBox::Retry, QMessageBox::Cancel};
+    switch (answer) {
+    case MsgAnswer::Ok: return QMessageBox::Ok;
+    case MsgAnswer::Cancel: return QMessageBox::Cancel;
+    case MsgAnswer::Abort: return QMessageBox::Abort;
+    case MsgAnswer::Retry: return QMessageBox::Retry;
+    case MsgAnswer::Ignore: return QMessageBox::Ignore;
+    case MsgAnswer::Yes: return QMessageBox::Yes;
+    case MsgAnswer::No: return QMessageBox::No;
     }
-    return {QMessageBox::Ok};
-}
-
-MsgAnswer fromQt(QMessageBox::StandardButton button, MsgButtons shown)
-{
-    switch (button) {
-    case QMessageBox::Ok: return MsgAnswer::Ok;
-    case QMessageBox::Cancel: return MsgAnswer::Cancel;
-    case QMessageBox::Abort: return MsgAnswer::Abort;
-    case QMessageBox::Retry: return MsgAnswer::Retry;
-    case QMessageBox::Ignore: return MsgAnswer::Ignore;
-    case QMessageBox::Yes: return MsgAnswer::Yes;
-    case QMessageBox::No: return MsgAnswer::No;
-    default: break;
-    }
-    // Closed without a button (only possible where Esc has no button to press).
-    return shown == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
+    return QMessageBox::Ok;
 }
 
 class QtDialogs final : public Dialogs
@@ -60,12 +44,18 @@ public:
     {
         QMessageBox box(toQt(message.icon), message.title, message.text, QMessageBox::NoButton,
                         owner ? owner : QApplication::activeWindow());
-        const auto buttons = toQt(message.buttons);
-        for (QMessageBox::StandardButton b : buttons)
-            box.addButton(b);
-        box.setDefaultButton(buttons.first());
+        const QList<MsgAnswer> answers = buttonsOf(message.buttons);
+        for (MsgAnswer answer : answers)
+            box.addButton(toQt(answer));
+        box.setDefaultButton(toQt(answers.first()));
         box.exec();
-        return fromQt(box.standardButton(box.clickedButton()), message.buttons);
+        const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
+        for (MsgAnswer answer : answers) {
+            if (toQt(answer) == pressed)
+                return answer;
+        }
+        // Closed without a button, where Esc has none to press: as if the last was pressed.
+        return answers.last();
     }
 
     QString openFileName(const OpenFileRequest &request, QWidget *owner) override
@@ -90,6 +80,19 @@ Dialogs *&installed()
 }
 
 } // namespace
+
+QList<MsgAnswer> buttonsOf(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::Ok: return {MsgAnswer::Ok};
+    case MsgButtons::OkCancel: return {MsgAnswer::Ok, MsgAnswer::Cancel};
+    case MsgButtons::AbortRetryIgnore: return {MsgAnswer::Abort, MsgAnswer::Retry, MsgAnswer::Ignore};
+    case MsgButtons::YesNoCancel: return {MsgAnswer::Yes, MsgAnswer::No, MsgAnswer::Cancel};
+    case MsgButtons::YesNo: return {MsgAnswer::Yes, MsgAnswer::No};
+    case MsgButtons::RetryCancel: return {MsgAnswer::Retry, MsgAnswer::Cancel};
+    }
+    return {MsgAnswer::Ok};
+}
 
 Dialogs::~Dialogs() = default;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -12,6 +13,9 @@ namespace pq::ui {
 enum class MsgIcon { None, Critical, Question, Exclamation, Information };
 enum class MsgButtons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
 enum class MsgAnswer { Ok, Cancel, Abort, Retry, Ignore, Yes, No };
+
+// The buttons of a box, in the order they stand; the first is the default one.
+QList<MsgAnswer> buttonsOf(MsgButtons buttons);
 
 // One message box as shown to the user.
 struct Message

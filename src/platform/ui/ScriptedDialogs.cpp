@@ -5,21 +5,8 @@
 namespace pq::ui {
 namespace {
 
-QList<MsgAnswer> answersOf(MsgButtons buttons)
-{
-    switch (buttons) {
-    case MsgButtons::Ok: return {MsgAnswer::Ok};
-    case MsgButtons::OkCancel: return {MsgAnswer::Ok, MsgAnswer::Cancel};
-    case MsgButtons::AbortRetryIgnore: return {MsgAnswer::Abort, MsgAnswer::Retry, MsgAnswer::Ignore};
-    case MsgButtons::YesNoCancel: return {MsgAnswer::Yes, MsgAnswer::No, MsgAnswer::Cancel};
-    case MsgButtons::YesNo: return {MsgAnswer::Yes, MsgAnswer::No};
-    case MsgButtons::RetryCancel: return {MsgAnswer::Retry, MsgAnswer::Cancel};
-    }
-    return {MsgAnswer::Ok};
-}
-
 // What a box answers when the person walks away from it: its last button.
-MsgAnswer cancelled(MsgButtons buttons) { return answersOf(buttons).last(); }
+MsgAnswer cancelled(MsgButtons buttons) { return buttonsOf(buttons).last(); }
 
 const char *iconName(MsgIcon icon)
 {
@@ -85,7 +72,7 @@ MsgAnswer ScriptedDialogs::message(const Message &message, QWidget *)
         return cancelled(message.buttons);
     }
     const MsgAnswer answer = m_answers.dequeue();
-    if (!answersOf(message.buttons).contains(answer)) {
+    if (!buttonsOf(message.buttons).contains(answer)) {
         fail(QStringLiteral("Queued answer %1 is not a button of the message box %2")
                  .arg(QLatin1String(answerName(answer)), shown));
         return cancelled(message.buttons);
