@@ -86,14 +86,14 @@ void MDIForm1::createControls()
     layout->addWidget(m_mdiArea, 1);
     window->setCentralWidget(central);
 
-    struct ButtonSpec
+    struct ButtonDesign
     {
         QPointer<pq::ui::GraphicalButton> &button;
         int left;
         const char *tooltip;
         const char *picture;
     };
-    const ButtonSpec buttons[] = {
+    const ButtonDesign buttons[] = {
         {cmdBankMaster, 0, "Cheque Book", nullptr},
         {cmdCurrency, 720, "Currency Master", "currency"},
         {cmdPayment, 1440, "Payment", "payment"},
@@ -101,14 +101,14 @@ void MDIForm1::createControls()
         {cmdAbout, 2880, "About Us", "info"},
         {cmdExit, 3600, "Exit", "exit"},
     };
-    for (const ButtonSpec &spec : buttons) {
+    for (const ButtonDesign &design : buttons) {
         auto *button = new pq::ui::GraphicalButton(Toolbar1);
-        twips::place(button, spec.left, 0, 675, 615);
-        button->setToolTip(QString::fromLatin1(spec.tooltip));
+        twips::place(button, design.left, 0, 675, 615);
+        button->setToolTip(QString::fromLatin1(design.tooltip));
         button->setCursor(Artwork::pointer());
-        if (spec.picture)
-            button->setIcon(Artwork::picture(spec.picture));
-        spec.button = button;
+        if (design.picture)
+            button->setIcon(Artwork::picture(design.picture));
+        design.button = button;
     }
     // All but the Currency button have the light grey face.
     for (auto *button : {cmdBankMaster.data(), cmdPayment.data(), Command1.data(), cmdAbout.data(), cmdExit.data()})
