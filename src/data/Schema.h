@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace pq::data {
+
+// The currency the program relies on: imported payments get it, and its amounts group in lakhs.
+inline constexpr int HomeCurrencyId = 71;
+
+// CREATE statements of the tables, indexes and the ExportQuery view, in order.
+QStringList schemaStatements();
+
+// Creates a new encrypted database with the schema and the currency list. Never touches an
+// existing file (throws pq::Error FileExists); a failed creation leaves no file behind.
+void createDatabase(const QString &path, const QString &password);
+
+} // namespace pq::data

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/db/Statement.h"
+
+#include <QString>
+
+namespace pq::data {
+
+// The payee of the payment list and the export: Pay1 and Pay2 joined by one space when both hold
+// text (run together, "Ram"/"Kumar" would read "RamKumar"). Tables aliased be, bm, cm.
+inline constexpr char PayNameSql[] =
+    "CASE WHEN ifnull(be.Pay2, '') = '' THEN ifnull(be.Pay1, '') "
+    "WHEN ifnull(be.Pay1, '') = '' THEN be.Pay2 ELSE be.Pay1 || ' ' || be.Pay2 END";
+
+// Every statement the forms run, each with its values bound, never spliced into the text.
+namespace Statements {
+
+// All banks by name (bank lists and choices).
+db::Statement bankList();
+// The bank of this name, in any case (is the name taken; the import's bank look-up).
+db::Statement bankByName(const QString &name);
+db::Statement bankById(int bankId);
+
+// Currencies with a name, by name (a bank's currency choice).
+db::Statement currenciesByName();
+// All currencies by country (the currency list).
+db::Statement currencyList();
+// Currencies with a name, by country and symbol (a payment's currency choice).
+db::Statement currencyChoice();
+db::Statement currencyById(int currencyId);
+
+// The payment list: EntryId, EntryDate, ChequeNo, ChequeDate, Amount, BankName, Symbol, PayName,
+// PrintCheque, CancledFlag; newest entry date first. It writes PrintCheque through EntryId.
+db::Statement paymentList();
+// Every entry, all columns (the editable set of the payment form and the import).
+db::Statement allEntries();
+// Each payee pair used before, Pay1 not empty.
+db::Statement distinctPayees();
+// One row (max(ChequeNo), EntryId) for the bank's latest entry, or none.
+db::Statement latestChequeNo(int bankId);
+// Entries of the bank with this cheque number (the duplicate check; the import's look-up).
+db::Statement entriesWithCheque(int bankId, qint64 chequeNo);
+// The same, leaving out the entry being edited.
+db::Statement entriesWithChequeExcept(int bankId, qint64 chequeNo, int entryId);
+// ExportQuery, whole.
+db::Statement exportRows();
+
+} // namespace Statements
+} // namespace pq::data

@@ -1,0 +1,1047 @@
+#include "platform/db/Recordset.h"
+
+#include "platform/core/Error.h"
+#include "platform/db/Connection.h"
+#include "platform/db/ConnectionImpl.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Money.h"
+#include "platform/db/RowExpressions.h"
+
+#include <QDate>
+#include <QHash>
+#include <algorithm>
+#include <optional>
+#include <sqlite3.h>
+
+namespace pq::db {
+using namespace Qt::StringLiterals;
+namespace {
+
+// How a column's values are kept: one typed vector per column keeps 100,000 rows small.
+enum class Storage { Int, Real, Text, Var };
+
+Storage storageOf(FieldType type)
+{
+    switch (type) {
+    case FieldType::Text: return Storage::Text;
+    case FieldType::Single:
+    case FieldType::Double: return Storage::Real;
+    case FieldType::Variant: return Storage::Var;
+    default: return Storage::Int; // whole numbers, money, yes/no, dates (as Julian days)
+    }
+}
+
+struct Column
+{
+    QString name;
+    FieldType type = FieldType::Variant;
+    Storage storage = Storage::Var;
+    QString baseTable;  // the table the value comes from; empty for an expression
+    QString baseColumn;
+    bool isKey = false;     // primary key of its base table
+    bool updatable = false; // may be assigned
+    std::vector<qint64> ints;
+    std::vector<double> reals;
+    std::vector<QString> texts;
+    std::vector<QVariant> vars;
+    std::vector<quint8> nulls;
+};
+
+// Repeated texts (bank names, symbols) share one QString; columns of mostly distinct texts stop
+// trying after a while.
+class Interner
+{
+public:
+    QString text(const char *bytes, int size)
+    {
+        if (size == 0)
+            return QStringLiteral("");
+        if (!m_active)
+            return QString::fromUtf8(bytes, size);
+        const auto found = m_seen.constFind(QByteArray::fromRawData(bytes, size));
+        if (found != m_seen.cend())
+            return *found;
+        QString text = QString::fromUtf8(bytes, size);
+        if (m_seen.size() >= 512) {
+            m_active = false;
+            m_seen.clear();
+        } else {
+            m_seen.insert(QByteArray(bytes, size), text);
+        }
+        return text;
+    }
+
+private:
+    QHash<QByteArray, QString> m_seen;
+    bool m_active = true;
+};
+
+// "YYYY-MM-DD" as a Julian day; nothing for any other text.
+std::optional<qint64> parseIsoDate(const unsigned char *t, int size)
+{
+    if (size != 10 || t[4] != '-' || t[7] != '-')
+        return std::nullopt;
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8};
+    const int lengths[3] = {4, 2, 2};
+    for (int p = 0; p < 3; ++p) {
+        for (int i = starts[p]; i < starts[p] + lengths[p]; ++i) {
+            if (t[i] < '0' || t[i] > '9')
+                return std::nullopt;
+            parts[p] = parts[p] * 10 + (t[i] - '0');
+        }
+    }
+    const QDate date(parts[0], parts[1], parts[2]);
+    if (!date.isValid())
+        return std::nullopt;
+    return date.toJulianDay();
+}
+
+// The display text of a whole-number cell (FieldValue::displayText), written without allocating
+// because a filter reads it for every row.
+constexpr int CellTextLength = Money::MaxTextLength;
+int formatWhole(FieldType type, qint64 v, char16_t (&out)[CellTextLength])
+{
+    auto put = [&out](int at, quint64 number, int width) {
+        for (int i = width - 1; i >= 0; --i, number /= 10)
+            out[at + i] = char16_t(u'0' + number % 10);
+    };
+    switch (type) {
+    case FieldType::Money:
+        return Money::fromRaw(v).toChars(out);
+    case FieldType::YesNo: {
+        const QStringView text = v ? u"True" : u"False";
+        std::copy(text.utf16(), text.utf16() + text.size(), out);
+        return int(text.size());
+    }
+    case FieldType::Date: {
+        int y = 0, m = 0, d = 0;
+        QDate::fromJulianDay(v).getDate(&y, &m, &d);
+        put(0, quint64(y), 4);
+        out[4] = u'-';
+        put(5, quint64(m), 2);
+        out[7] = u'-';
+        put(8, quint64(d), 2);
+        return 10;
+    }
+    default: {
+        const bool negative = v < 0;
+        quint64 magnitude = negative ? quint64(0) - quint64(v) : quint64(v);
+        int digits = 1;
+        for (quint64 rest = magnitude / 10; rest > 0; rest /= 10)
+            ++digits;
+        int at = 0;
+        if (negative)
+            out[at++] = u'-';
+        put(at, magnitude, digits);
+        return at + digits;
+    }
+    }
+}
+
+QString quoteName(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+// The rows themselves, in statement order, including deleted ones (marked).
+struct Table
+{
+    std::vector<Column> columns;
+    std::vector<quint8> deleted;
+    int rows = 0;
+    QString name; // base table written to; empty: read-only (or in memory)
+    int key = -1; // column holding that table's primary key
+    bool canAdd = false;
+
+    int appendRow()
+    {
+        for (Column &c : columns) {
+            c.nulls.push_back(1);
+            switch (c.storage) {
+            case Storage::Int: c.ints.push_back(0); break;
+            case Storage::Real: c.reals.push_back(0); break;
+            case Storage::Text: c.texts.emplace_back(); break;
+            case Storage::Var: c.vars.emplace_back(); break;
+            }
+        }
+        deleted.push_back(0);
+        return rows++;
+    }
+
+    QVariant cell(int field, int row) const
+    {
+        const Column &c = columns[size_t(field)];
+        if (c.nulls[size_t(row)])
+            return {};
+        switch (c.storage) {
+        case Storage::Text:
+            return c.texts[size_t(row)];
+        case Storage::Var:
+            return c.vars[size_t(row)];
+        case Storage::Real:
+            if (c.type == FieldType::Single)
+                return QVariant(float(c.reals[size_t(row)]));
+            return QVariant(c.reals[size_t(row)]);
+        case Storage::Int:
+            break;
+        }
+        const qint64 v = c.ints[size_t(row)];
+        switch (c.type) {
+        case FieldType::Money: return QVariant::fromValue(Money::fromRaw(v));
+        case FieldType::YesNo: return QVariant(v != 0);
+        case FieldType::Date: return QDate::fromJulianDay(v);
+        default: return QVariant(int(v));
+        }
+    }
+
+    // The value as the database holds it, to compare with in a write.
+    QVariant stored(int field, int row) const
+    {
+        const Column &c = columns[size_t(field)];
+        if (c.nulls[size_t(row)])
+            return {};
+        switch (c.storage) {
+        case Storage::Text: return c.texts[size_t(row)];
+        case Storage::Var: return c.vars[size_t(row)];
+        case Storage::Real: return c.reals[size_t(row)];
+        case Storage::Int: break;
+        }
+        if (c.type == FieldType::Date)
+            return QDate::fromJulianDay(c.ints[size_t(row)]);
+        return QVariant(qlonglong(c.ints[size_t(row)]));
+    }
+
+    // value: already converted to the column's type by FieldValue::convert.
+    void store(int field, int row, const QVariant &value)
+    {
+        Column &c = columns[size_t(field)];
+        const auto r = size_t(row);
+        c.nulls[r] = !value.isValid();
+        if (c.nulls[r])
+            return;
+        switch (c.storage) {
+        case Storage::Text: c.texts[r] = value.toString(); return;
+        case Storage::Var: c.vars[r] = value; return;
+        case Storage::Real: c.reals[r] = value.toDouble(); return;
+        case Storage::Int: break;
+        }
+        switch (c.type) {
+        case FieldType::Money: c.ints[r] = value.value<Money>().raw(); break;
+        case FieldType::YesNo: c.ints[r] = value.toBool() ? -1 : 0; break;
+        case FieldType::Date: c.ints[r] = value.toDate().toJulianDay(); break;
+        default: c.ints[r] = value.toLongLong(); break;
+        }
+    }
+
+    void loadRow(sqlite3_stmt *stmt, std::vector<Interner> &interners)
+    {
+        const int row = appendRow();
+        const auto r = size_t(row);
+        for (size_t i = 0; i < columns.size(); ++i) {
+            Column &c = columns[i];
+            const int index = int(i);
+            const int kind = sqlite3_column_type(stmt, index);
+            if (kind == SQLITE_NULL)
+                continue;
+            c.nulls[r] = 0;
+            switch (c.storage) {
+            case Storage::Int:
+                if (c.type == FieldType::Date) {
+                    const auto day = parseIsoDate(sqlite3_column_text(stmt, index),
+                                                  sqlite3_column_bytes(stmt, index));
+                    c.nulls[r] = !day;
+                    c.ints[r] = day.value_or(0);
+                } else {
+                    c.ints[r] = sqlite3_column_int64(stmt, index);
+                }
+                break;
+            case Storage::Real:
+                c.reals[r] = sqlite3_column_double(stmt, index);
+                break;
+            case Storage::Text: {
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, index));
+                c.texts[r] = interners[i].text(text, sqlite3_column_bytes(stmt, index));
+                break;
+            }
+            case Storage::Var:
+                switch (kind) {
+                case SQLITE_INTEGER:
+                    c.vars[r] = QVariant(qlonglong(sqlite3_column_int64(stmt, index)));
+                    break;
+                case SQLITE_FLOAT:
+                    c.vars[r] = QVariant(sqlite3_column_double(stmt, index));
+                    break;
+                case SQLITE_TEXT: {
+                    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, index));
+                    c.vars[r] = interners[i].text(text, sqlite3_column_bytes(stmt, index));
+                    break;
+                }
+                default:
+                    c.vars[r] = QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, index)),
+                                           sqlite3_column_bytes(stmt, index));
+                    break;
+                }
+                break;
+            }
+        }
+    }
+
+    // Names, types and origins of the statement's columns, and the table it may write to.
+    void describe(ConnectionImpl &connection, sqlite3_stmt *stmt)
+    {
+        sqlite3 *db = connection.handle();
+        const int count = sqlite3_column_count(stmt);
+        for (int i = 0; i < count; ++i) {
+            Column c;
+            c.name = QString::fromUtf8(sqlite3_column_name(stmt, i));
+            const char *table = sqlite3_column_table_name(stmt, i);
+            const char *origin = sqlite3_column_origin_name(stmt, i);
+            const char *declared = sqlite3_column_decltype(stmt, i);
+            if (table && origin) {
+                c.baseTable = QString::fromUtf8(table);
+                c.baseColumn = QString::fromUtf8(origin);
+                const char *type = nullptr;
+                int primaryKey = 0;
+                if (sqlite3_table_column_metadata(db, sqlite3_column_database_name(stmt, i), table,
+                                                  origin, &type, nullptr, nullptr, &primaryKey, nullptr)
+                    == SQLITE_OK) {
+                    declared = type;
+                    c.isKey = primaryKey != 0;
+                }
+            }
+            c.type = FieldValue::typeOfDeclaration(QString::fromUtf8(declared ? declared : ""));
+            c.storage = storageOf(c.type);
+            columns.push_back(std::move(c));
+        }
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (columns[i].isKey && keyColumnCount(connection, columns[i].baseTable) == 1) {
+                name = columns[i].baseTable;
+                key = int(i);
+                break;
+            }
+        }
+        if (name.isEmpty())
+            return;
+        canAdd = true;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            Column &c = columns[i];
+            const bool fromTable = c.baseTable == name;
+            c.updatable = fromTable && int(i) != key;
+            canAdd = canAdd && fromTable;
+        }
+    }
+
+    static int keyColumnCount(ConnectionImpl &connection, const QString &table)
+    {
+        Query info(connection, QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(table)));
+        int keys = 0;
+        while (info.next())
+            keys += sqlite3_column_int(info.stmt(), 5) > 0;
+        return keys;
+    }
+
+    QString displayText(int field, int row) const
+    {
+        const Column &c = columns[size_t(field)];
+        if (c.nulls[size_t(row)])
+            return {};
+        if (c.storage == Storage::Text)
+            return c.texts[size_t(row)];
+        if (c.storage == Storage::Int) {
+            char16_t text[CellTextLength];
+            const int size = formatWhole(c.type, c.ints[size_t(row)], text);
+            return QString(reinterpret_cast<const QChar *>(text), size);
+        }
+        return FieldValue::displayText(cell(field, row));
+    }
+
+    bool startsWith(int field, int row, const QString &prefix) const
+    {
+        const Column &c = columns[size_t(field)];
+        if (c.nulls[size_t(row)])
+            return prefix.isEmpty();
+        if (c.storage == Storage::Text)
+            return c.texts[size_t(row)].startsWith(prefix, Qt::CaseInsensitive);
+        if (c.storage == Storage::Int) {
+            char16_t text[CellTextLength];
+            const int size = formatWhole(c.type, c.ints[size_t(row)], text);
+            return QStringView(text, size).startsWith(prefix, Qt::CaseInsensitive);
+        }
+        return displayText(field, row).startsWith(prefix, Qt::CaseInsensitive);
+    }
+
+    bool equals(int field, int row, const QVariant &wanted) const
+    {
+        const Column &c = columns[size_t(field)];
+        const auto r = size_t(row);
+        if (!wanted.isValid() || c.nulls[r])
+            return !wanted.isValid() && c.nulls[r];
+        switch (c.storage) {
+        case Storage::Text:
+            return c.texts[r].compare(wanted.toString(), Qt::CaseInsensitive) == 0;
+        case Storage::Var:
+            return displayText(field, row).compare(wanted.toString(), Qt::CaseInsensitive) == 0;
+        case Storage::Real:
+            return c.type == FieldType::Single ? float(c.reals[r]) == wanted.toFloat()
+                                               : c.reals[r] == wanted.toDouble();
+        case Storage::Int:
+            break;
+        }
+        if (c.type == FieldType::YesNo)
+            return (c.ints[r] != 0) == wanted.toBool();
+        return cell(field, row) == wanted;
+    }
+
+    // Negative, zero or positive; nulls first.
+    int compare(int field, int a, int b) const
+    {
+        const Column &c = columns[size_t(field)];
+        const bool nullA = c.nulls[size_t(a)];
+        const bool nullB = c.nulls[size_t(b)];
+        if (nullA || nullB)
+            return int(nullB) - int(nullA);
+        switch (c.storage) {
+        case Storage::Int: {
+            const qint64 x = c.ints[size_t(a)];
+            const qint64 y = c.ints[size_t(b)];
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        case Storage::Real: {
+            const double x = c.reals[size_t(a)];
+            const double y = c.reals[size_t(b)];
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        case Storage::Text:
+            return c.texts[size_t(a)].compare(c.texts[size_t(b)], Qt::CaseInsensitive);
+        case Storage::Var:
+            break;
+        }
+        const QPartialOrdering order = QVariant::compare(c.vars[size_t(a)], c.vars[size_t(b)]);
+        if (order == QPartialOrdering::Less)
+            return -1;
+        if (order == QPartialOrdering::Greater)
+            return 1;
+        if (order == QPartialOrdering::Equivalent)
+            return 0;
+        return displayText(field, a).compare(displayText(field, b), Qt::CaseInsensitive);
+    }
+};
+
+struct ResolvedTerm
+{
+    int field;
+    FilterTerm::Op op;
+    QString prefix;
+    QVariant value;
+};
+
+struct ResolvedSort
+{
+    int field;
+    bool descending;
+};
+
+int findField(const Table &table, const QString &name)
+{
+    for (size_t i = 0; i < table.columns.size(); ++i) {
+        if (table.columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+std::vector<ResolvedTerm> resolveTerms(const Table &table, const QList<FilterTerm> &terms, int errorCode)
+{
+    std::vector<ResolvedTerm> resolved;
+    for (const FilterTerm &term : terms) {
+        const int field = findField(table, term.column);
+        if (field < 0)
+            throw Error(QStringLiteral("The list has no field named \"%1\".").arg(term.column), errorCode);
+        ResolvedTerm r{field, term.op, term.text, {}};
+        if (term.op == FilterTerm::Op::Equal) {
+            try {
+                r.value = FieldValue::convert(table.columns[size_t(field)].type, term.text, term.column);
+            } catch (const Error &e) {
+                throw Error(e.description(), errorCode);
+            }
+        }
+        resolved.push_back(std::move(r));
+    }
+    return resolved;
+}
+
+std::optional<ResolvedSort> resolveSort(const Table &table, const QString &text)
+{
+    const std::optional<SortOrder> order = RowExpressions::parseSort(text);
+    if (!order)
+        return std::nullopt;
+    const int field = findField(table, order->column);
+    if (field < 0)
+        throw Error(QStringLiteral("The list has no field named \"%1\" to sort by.").arg(order->column),
+                    BadSort);
+    return ResolvedSort{field, order->descending};
+}
+
+bool matches(const Table &table, int row, const ResolvedTerm &term)
+{
+    if (term.op == FilterTerm::Op::Equal)
+        return table.equals(term.field, row, term.value);
+    return table.startsWith(term.field, row, term.prefix);
+}
+
+std::vector<int> filterRows(const Table &table, const std::vector<ResolvedTerm> &terms)
+{
+    std::vector<int> rows;
+    rows.reserve(size_t(table.rows));
+    for (int row = 0; row < table.rows; ++row) {
+        if (table.deleted[size_t(row)])
+            continue;
+        if (std::all_of(terms.begin(), terms.end(),
+                        [&](const ResolvedTerm &term) { return matches(table, row, term); }))
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<int> sortRows(const Table &table, std::vector<int> rows, const std::optional<ResolvedSort> &sort)
+{
+    if (sort) {
+        const int field = sort->field;
+        if (sort->descending)
+            std::stable_sort(rows.begin(), rows.end(),
+                             [&](int a, int b) { return table.compare(field, a, b) > 0; });
+        else
+            std::stable_sort(rows.begin(), rows.end(),
+                             [&](int a, int b) { return table.compare(field, a, b) < 0; });
+    }
+    return rows;
+}
+
+[[noreturn]] void noCurrentRow()
+{
+    throw Error(QStringLiteral("There is no current record: the list is before its first or after "
+                               "its last record."),
+                NoCurrentRow);
+}
+
+} // namespace
+
+struct RecordsetData
+{
+    std::shared_ptr<ConnectionImpl> connection;
+    Statement statement;
+    bool open = false;
+    bool inMemory = false;
+    Table table;
+
+    QString filterText;
+    std::vector<ResolvedTerm> terms;
+    QString sortText;
+    std::optional<ResolvedSort> sort;
+
+    std::vector<int> filtered; // visible rows in statement order
+    std::vector<int> view;     // visible rows in sort order
+    int position = -1;
+
+    Recordset::EditMode mode = Recordset::EditMode::None;
+    std::vector<std::optional<QVariant>> pending; // assignments not yet written
+
+    void requireOpen() const
+    {
+        if (!open)
+            throw Error(QStringLiteral("The list is not open."), NotOpen);
+    }
+    bool onRow() const { return position >= 0 && position < int(view.size()); }
+    int currentStorageRow() const
+    {
+        if (!onRow())
+            noCurrentRow();
+        return view[size_t(position)];
+    }
+    void checkField(int field) const
+    {
+        requireOpen();
+        if (field < 0 || field >= int(table.columns.size()))
+            throw Error(QStringLiteral("The list has no field number %1.").arg(field), NoSuchField);
+    }
+    int viewRow(int row) const
+    {
+        requireOpen();
+        if (row < 0 || row >= int(view.size()))
+            throw Error(QStringLiteral("The list has no record number %1.").arg(row + 1), NoCurrentRow);
+        return view[size_t(row)];
+    }
+
+    Table load() const
+    {
+        Table fresh;
+        Query query(*connection, statement.sql, statement.params);
+        fresh.describe(*connection, query.stmt());
+        std::vector<Interner> interners(fresh.columns.size());
+        while (query.next())
+            fresh.loadRow(query.stmt(), interners);
+        return fresh;
+    }
+
+    // Runs a write; a foreign-key refusal gets the description that fits what was written.
+    int write(const QString &sql, const QVariantList &params, const QString &foreignKeyDescription)
+    {
+        try {
+            Query query(*connection, sql, params);
+            query.next();
+            return query.changes();
+        } catch (const Error &e) {
+            if (e.code() == RowInUse)
+                throw Error(foreignKeyDescription, e.code());
+            throw;
+        }
+    }
+};
+
+Recordset::Recordset(QObject *parent) : QObject(parent), d(std::make_unique<RecordsetData>()) {}
+
+Recordset::~Recordset() = default;
+
+void Recordset::open(Connection &connection, const Statement &statement)
+{
+    auto fresh = std::make_unique<RecordsetData>();
+    fresh->connection = connection.impl();
+    fresh->statement = statement;
+    if (!fresh->connection || !fresh->connection->isOpen())
+        throw Error(QStringLiteral("The database connection is closed."), NotOpen);
+    fresh->table = fresh->load();
+    fresh->open = true;
+    fresh->filtered = filterRows(fresh->table, {});
+    fresh->view = fresh->filtered;
+    fresh->position = 0;
+    fresh->pending.resize(fresh->table.columns.size());
+    emit rowsAboutToBeReset();
+    d = std::move(fresh);
+    emit rowsReset();
+    emit currentRowChanged(d->position);
+}
+
+void Recordset::openInMemory(const QList<FieldDefinition> &fields)
+{
+    auto fresh = std::make_unique<RecordsetData>();
+    fresh->inMemory = true;
+    fresh->open = true;
+    fresh->table.canAdd = true;
+    for (const FieldDefinition &field : fields) {
+        Column c;
+        c.name = field.name;
+        c.type = field.type;
+        c.storage = storageOf(field.type);
+        c.updatable = true;
+        fresh->table.columns.push_back(std::move(c));
+    }
+    fresh->pending.resize(fresh->table.columns.size());
+    fresh->position = 0;
+    emit rowsAboutToBeReset();
+    d = std::move(fresh);
+    emit rowsReset();
+    emit currentRowChanged(d->position);
+}
+
+void Recordset::close()
+{
+    emit rowsAboutToBeReset();
+    d = std::make_unique<RecordsetData>();
+    emit rowsReset();
+    emit currentRowChanged(d->position);
+}
+
+bool Recordset::isOpen() const
+{
+    return d->open;
+}
+
+void Recordset::requery()
+{
+    d->requireOpen();
+    if (d->inMemory)
+        return;
+    dropPending();
+    RecordsetData &s = *d;
+    // Everything is built first, so a failure leaves the old rows in place.
+    Table fresh = s.load();
+    std::vector<ResolvedTerm> terms =
+        resolveTerms(fresh, RowExpressions::parseFilter(s.filterText), FilterCannotOpen);
+    const std::optional<ResolvedSort> sort = resolveSort(fresh, s.sortText);
+    std::vector<int> filtered = filterRows(fresh, terms);
+    std::vector<int> view = sortRows(fresh, filtered, sort);
+    emit rowsAboutToBeReset();
+    s.table = std::move(fresh);
+    s.terms = std::move(terms);
+    s.sort = sort;
+    s.filtered = std::move(filtered);
+    s.view = std::move(view);
+    s.pending.assign(s.table.columns.size(), std::nullopt);
+    s.position = 0;
+    emit rowsReset();
+    emit currentRowChanged(s.position);
+}
+
+int Recordset::fieldCount() const
+{
+    return int(d->table.columns.size());
+}
+
+QString Recordset::fieldName(int field) const
+{
+    d->checkField(field);
+    return d->table.columns[size_t(field)].name;
+}
+
+FieldType Recordset::fieldType(int field) const
+{
+    d->checkField(field);
+    return d->table.columns[size_t(field)].type;
+}
+
+int Recordset::fieldIndex(const QString &name) const
+{
+    return findField(d->table, name);
+}
+
+bool Recordset::isFieldUpdatable(int field) const
+{
+    d->checkField(field);
+    return d->table.columns[size_t(field)].updatable;
+}
+
+int Recordset::requireField(const QString &name) const
+{
+    d->requireOpen();
+    const int field = findField(d->table, name);
+    if (field < 0)
+        throw Error(QStringLiteral("The list has no field named \"%1\".").arg(name), NoSuchField);
+    return field;
+}
+
+int Recordset::recordCount() const
+{
+    return int(d->view.size());
+}
+
+bool Recordset::isBOF() const
+{
+    return d->mode != EditMode::Adding && (d->position < 0 || d->view.empty());
+}
+
+bool Recordset::isEOF() const
+{
+    return d->mode != EditMode::Adding && (d->position >= int(d->view.size()) || d->view.empty());
+}
+
+int Recordset::currentRow() const
+{
+    return d->position;
+}
+
+int Recordset::absolutePosition() const
+{
+    return d->onRow() ? d->position + 1 : 0;
+}
+
+void Recordset::setAbsolutePosition(int position)
+{
+    moveTo(position - 1);
+}
+
+void Recordset::moveTo(int row)
+{
+    d->requireOpen();
+    dropPending();
+    d->viewRow(row);
+    setCurrent(row);
+}
+
+void Recordset::moveFirst()
+{
+    d->requireOpen();
+    dropPending();
+    setCurrent(0);
+}
+
+void Recordset::moveLast()
+{
+    d->requireOpen();
+    dropPending();
+    setCurrent(d->view.empty() ? 0 : int(d->view.size()) - 1);
+}
+
+void Recordset::moveNext()
+{
+    d->requireOpen();
+    dropPending();
+    setCurrent(std::min(d->position + 1, int(d->view.size())));
+}
+
+void Recordset::movePrevious()
+{
+    d->requireOpen();
+    dropPending();
+    setCurrent(d->position <= 0 ? -1 : std::min(d->position, int(d->view.size())) - 1);
+}
+
+void Recordset::setCurrent(int row)
+{
+    if (row == d->position)
+        return;
+    d->position = row;
+    emit currentRowChanged(row);
+}
+
+void Recordset::dropPending()
+{
+    d->mode = EditMode::None;
+    d->pending.assign(d->table.columns.size(), std::nullopt);
+}
+
+QVariant Recordset::value(int field) const
+{
+    d->checkField(field);
+    if (const std::optional<QVariant> &pending = d->pending[size_t(field)])
+        return *pending;
+    if (d->mode == EditMode::Adding)
+        return {};
+    return d->table.cell(field, d->currentStorageRow());
+}
+
+QVariant Recordset::value(const QString &name) const
+{
+    return value(requireField(name));
+}
+
+void Recordset::setValue(int field, const QVariant &value)
+{
+    d->checkField(field);
+    const Column &c = d->table.columns[size_t(field)];
+    if (!c.updatable) {
+        if (field == d->table.key)
+            throw Error(QStringLiteral("%1 is numbered by the database and cannot be set.").arg(c.name),
+                        NotUpdatable);
+        throw Error(QStringLiteral("The field %1 cannot be changed in this list.").arg(c.name),
+                    NotUpdatable);
+    }
+    if (d->mode == EditMode::None)
+        d->currentStorageRow();
+    const QVariant converted = FieldValue::convert(c.type, value, c.name);
+    if (d->mode == EditMode::None)
+        d->mode = EditMode::Editing;
+    d->pending[size_t(field)] = converted;
+}
+
+void Recordset::setValue(const QString &name, const QVariant &value)
+{
+    setValue(requireField(name), value);
+}
+
+QVariant Recordset::valueAt(int row, int field) const
+{
+    d->checkField(field);
+    return d->table.cell(field, d->viewRow(row));
+}
+
+QString Recordset::displayText(int row, int field) const
+{
+    d->checkField(field);
+    return d->table.displayText(field, d->viewRow(row));
+}
+
+void Recordset::find(const QString &criteria)
+{
+    d->requireOpen();
+    const FilterTerm term = RowExpressions::parseFind(criteria);
+    const std::vector<ResolvedTerm> resolved = resolveTerms(d->table, {term}, BadFind);
+    dropPending();
+    int row = std::max(d->position, 0);
+    const int count = int(d->view.size());
+    while (row < count && !matches(d->table, d->view[size_t(row)], resolved.front()))
+        ++row;
+    setCurrent(row);
+}
+
+void Recordset::setFilter(const QString &expression)
+{
+    d->requireOpen();
+    std::vector<ResolvedTerm> terms =
+        resolveTerms(d->table, RowExpressions::parseFilter(expression), FilterCannotOpen);
+    dropPending();
+    d->filterText = expression;
+    d->terms = std::move(terms);
+    resetRows(filterRows(d->table, d->terms));
+}
+
+QString Recordset::filter() const
+{
+    return d->filterText;
+}
+
+void Recordset::setSort(const QString &order)
+{
+    d->requireOpen();
+    std::optional<ResolvedSort> sort = resolveSort(d->table, order);
+    dropPending();
+    d->sortText = order;
+    d->sort = sort;
+    resetRows(d->filtered);
+}
+
+QString Recordset::sort() const
+{
+    return d->sortText;
+}
+
+void Recordset::resetRows(std::vector<int> filtered)
+{
+    std::vector<int> view = sortRows(d->table, filtered, d->sort);
+    emit rowsAboutToBeReset();
+    d->filtered = std::move(filtered);
+    d->view = std::move(view);
+    d->position = 0;
+    emit rowsReset();
+    emit currentRowChanged(d->position);
+}
+
+void Recordset::addNew()
+{
+    d->requireOpen();
+    if (!d->table.canAdd)
+        throw Error(QStringLiteral("Records cannot be added to this list."), NotUpdatable);
+    dropPending();
+    d->mode = EditMode::Adding; // the current row stays where it was until the new one is written
+}
+
+void Recordset::update()
+{
+    d->requireOpen();
+    RecordsetData &s = *d;
+    if (s.mode == EditMode::None)
+        return;
+    std::vector<int> assigned;
+    for (size_t i = 0; i < s.pending.size(); ++i) {
+        if (s.pending[i])
+            assigned.push_back(int(i));
+    }
+    const QString refersToMissing =
+        QStringLiteral("The record refers to a record that does not exist (a bank or currency?).");
+
+    if (s.mode == EditMode::Editing) {
+        const int row = s.currentStorageRow();
+        if (!s.inMemory) {
+            QStringList sets;
+            QStringList checks{quoteName(s.table.columns[size_t(s.table.key)].baseColumn) + u"=?"_s};
+            QVariantList values;
+            QVariantList originals{s.table.stored(s.table.key, row)};
+            for (int field : assigned) {
+                const Column &c = s.table.columns[size_t(field)];
+                sets << quoteName(c.baseColumn) + u"=?"_s;
+                // BINARY: a change of case by someone else is a change too.
+                checks << quoteName(c.baseColumn) + u" IS ?"_s
+                        + (c.storage == Storage::Text ? u" COLLATE BINARY"_s : QString());
+                values << *s.pending[size_t(field)];
+                originals << s.table.stored(field, row);
+            }
+            const QString sql = u"UPDATE "_s + quoteName(s.table.name) + u" SET "_s + sets.join(u',')
+                + u" WHERE "_s + checks.join(u" AND "_s);
+            if (s.write(sql, values + originals, refersToMissing) == 0)
+                throw Error(QStringLiteral("The record was changed or deleted by another user since it "
+                                           "was read; nothing was saved. Open the list again to see "
+                                           "the current values."),
+                            RowChanged);
+        }
+        for (int field : assigned)
+            s.table.store(field, row, *s.pending[size_t(field)]);
+        dropPending();
+        emit rowChanged(s.position);
+        return;
+    }
+
+    // Adding: the row is read back so that defaults and the auto-number show.
+    int row = -1;
+    if (s.inMemory) {
+        row = s.table.appendRow();
+        for (int field : assigned)
+            s.table.store(field, row, *s.pending[size_t(field)]);
+        dropPending();
+    } else {
+        QStringList names;
+        QVariantList values;
+        for (int field : assigned) {
+            names << quoteName(s.table.columns[size_t(field)].baseColumn);
+            values << *s.pending[size_t(field)];
+        }
+        const QString insert = assigned.empty()
+            ? u"INSERT INTO "_s + quoteName(s.table.name) + u" DEFAULT VALUES"_s
+            : u"INSERT INTO "_s + quoteName(s.table.name) + u" ("_s + names.join(u',')
+                + u") VALUES ("_s + QStringList(names.size(), QStringLiteral("?")).join(u',') + u')';
+        s.write(insert, values, refersToMissing);
+        const qlonglong rowid = sqlite3_last_insert_rowid(s.connection->handle());
+        // Written: a failure from here on must not lead to the row being added twice.
+        dropPending();
+        QStringList all;
+        for (const Column &c : s.table.columns)
+            all << quoteName(c.baseColumn);
+        const QString select = u"SELECT "_s + all.join(u',') + u" FROM "_s + quoteName(s.table.name)
+            + u" WHERE rowid=?"_s;
+        Query readBack(*s.connection, select, {rowid});
+        if (!readBack.next())
+            throw Error(QStringLiteral("The new record was saved but could not be read back; "
+                                       "open the list again to see it."),
+                        SqlFailed);
+        std::vector<Interner> interners(s.table.columns.size());
+        s.table.loadRow(readBack.stmt(), interners);
+        row = s.table.rows - 1;
+    }
+    const int at = int(s.view.size());
+    emit rowAboutToBeInserted(at);
+    s.filtered.push_back(row);
+    s.view.push_back(row);
+    emit rowInserted(at);
+    s.position = at;
+    emit currentRowChanged(at);
+}
+
+void Recordset::cancelUpdate()
+{
+    d->requireOpen();
+    dropPending();
+}
+
+void Recordset::deleteCurrent()
+{
+    d->requireOpen();
+    dropPending();
+    RecordsetData &s = *d;
+    const int row = s.currentStorageRow();
+    if (!s.inMemory) {
+        if (s.table.key < 0)
+            throw Error(QStringLiteral("Records cannot be deleted from this list."), NotUpdatable);
+        const QString sql = u"DELETE FROM "_s + quoteName(s.table.name) + u" WHERE "_s
+            + quoteName(s.table.columns[size_t(s.table.key)].baseColumn) + u"=?"_s;
+        const int changed = s.write(sql, {s.table.stored(s.table.key, row)},
+                                    QStringLiteral("The record cannot be deleted while other records "
+                                                   "use it."));
+        if (changed == 0)
+            throw Error(QStringLiteral("The record was deleted by another user already."), RowChanged);
+    }
+    const int at = s.position;
+    emit rowAboutToBeRemoved(at);
+    s.table.deleted[size_t(row)] = 1;
+    s.view.erase(s.view.begin() + at);
+    s.filtered.erase(std::find(s.filtered.begin(), s.filtered.end(), row));
+    emit rowRemoved(at);
+    emit currentRowChanged(s.position);
+}
+
+Recordset::EditMode Recordset::editMode() const
+{
+    return d->mode;
+}
+
+} // namespace pq::db
