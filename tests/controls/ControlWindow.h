@@ -46,7 +46,14 @@ struct ControlWindow
     }
 };
 
-inline void useBuiltRegistry()
+// Controls come from the libraries the build registered; the offscreen platform's notes about
+// popups (no raise, no keyboard grab) are left out of the test log.
+inline void prepareControlTests()
 {
     pq::activex::setRegistryFolder(qEnvironmentVariable("PAYQUILL_BIN_DIR"));
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+        if (!text.startsWith(QLatin1String("This plugin does not support")))
+            previous(type, context, text);
+    });
 }

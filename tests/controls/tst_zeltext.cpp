@@ -36,7 +36,7 @@ private:
     }
 
 private slots:
-    void initTestCase() { useBuiltRegistry(); }
+    void initTestCase() { prepareControlTests(); }
 
     void numericKeys_data()
     {
@@ -249,7 +249,6 @@ private slots:
 
     void freshInstanceIsUntrimmed()
     {
-        useBuiltRegistry();
         pq::activex::ControlHost fresh(QString::fromLatin1(pq::zeltext::ProgId), nullptr, std::nullopt);
         QCOMPARE(fresh.get(pq::zeltext::dispid::IsTrim).toBool(), false);
     }

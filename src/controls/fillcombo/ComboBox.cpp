@@ -4,6 +4,7 @@
 #include "platform/activex/Keys.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -129,7 +130,14 @@ void ComboBox::keyReleaseEvent(QKeyEvent *event)
 
 void ComboBox::focusOutEvent(QFocusEvent *event)
 {
-    // Leaving the box closes its list; the list taking the keyboard is not leaving.
+    // The list taking the keyboard when it first opens is not leaving the box: the text keeps
+    // its selection, which the next typed character works from.
+    const QWidget *now = QApplication::focusWidget();
+    if (now && now->window() == view()->window()) {
+        event->accept();
+        return;
+    }
+    // Leaving the box closes its list.
     if (event->reason() != Qt::PopupFocusReason && combo::droppedState(this))
         hidePopup();
     QComboBox::focusOutEvent(event);
