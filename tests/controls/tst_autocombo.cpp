@@ -356,6 +356,23 @@ private slots:
         QCOMPARE(released, QList<int>({40}));
     }
 
+    void focusSignalsIgnoreTheOpenList()
+    {
+        BankList w;
+        w.next->setFocus();
+        QSignalSpy got(w.host, &AutoComboHost::gotFocus);
+        QSignalSpy lost(w.host, &AutoComboHost::lostFocus);
+        w.host->setFocus();
+        w.type(QStringLiteral("b")); // opens the list, which takes the keyboard
+        QVERIFY(w.host->isDroppedDown());
+        QCOMPARE(lost.count(), 0);
+        QTest::keyClick(w.handle(), Qt::Key_Tab);
+        QTRY_VERIFY(w.next->hasFocus());
+        QCOMPARE(got.count(), 1);
+        QCOMPARE(lost.count(), 1);
+        QVERIFY(!w.host->isDroppedDown());
+    }
+
     void savedSettingsRoundTrip()
     {
         BankList w;

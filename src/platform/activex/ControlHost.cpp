@@ -85,6 +85,9 @@ ControlHost::ControlHost(const QString &progId, QWidget *parent, const std::opti
 
 ControlHost::~ControlHost()
 {
+    // Whatever the control does while it goes reaches no handler of a host half taken down.
+    disconnect(qApp, nullptr, this, nullptr);
+    m_closing = true;
     m_control->release();
 }
 
@@ -205,6 +208,8 @@ void ControlHost::onPropertyChanged(const QString &name)
 
 void ControlHost::onEvent(DispId id, QVariantList &args)
 {
+    if (m_closing)
+        return;
     // A handler's failure must not unwind through the control library.
     try {
         emit eventRaised(id, args);

@@ -78,6 +78,7 @@ private:
     QString m_progId;
     Control *m_control = nullptr;
     bool m_hasFocus = false;
+    bool m_closing = false;
 };
 
 } // namespace pq::activex
