@@ -5,8 +5,10 @@
 #include "controls/fillcombo/ComboMessages.h"
 #include "platform/activex/Keys.h"
 #include "platform/activex/MousePointer.h"
+#include "platform/activex/DispatchError.h"
 #include "platform/activex/OleColor.h"
 #include "platform/activex/PropertyBag.h"
+#include "platform/activex/Strings.h"
 #include "platform/activex/Variant.h"
 #include "platform/core/Error.h"
 #include "platform/ui/Twips.h"
@@ -30,17 +32,6 @@ namespace {
 constexpr int FixedHeightTwips = 315;
 constexpr char PointerProperty[] = "mousePointer";
 constexpr char ValidationProperty[] = "causesValidation";
-
-QString trimSpaces(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 // Caret and selection of a combo box's text, as its SelStart and SelLength give them.
 int selStart(const QComboBox *box)
@@ -325,15 +316,13 @@ void AutoCombo::buildInterface()
         return QVariant();
     });
     t.addProperty(QStringLiteral("Text"), dispid::Text, VarType::String,
-                  [this](auto &) { return trimSpaces(m_box->currentText()); },
+                  [this](auto &) { return activex::strings::trimSpaces(m_box->currentText()); },
                   [this](auto &, const QVariant &v) {
                       m_box->setEditText(v.toString());
                       propertyChanged(QStringLiteral("Text"));
                   });
-    t.addProperty(QStringLiteral("ReplaceText"), dispid::ReplaceText, VarType::String, [this](auto &) {
-        QString text = m_box->currentText();
-        return trimSpaces(text.replace(QLatin1Char('\''), QLatin1String("''")));
-    });
+    t.addProperty(QStringLiteral("ReplaceText"), dispid::ReplaceText, VarType::String, 
+                  [this](auto &) { return activex::strings::forQuery(m_box->currentText()); });
     buildListInterface();
     t.addProperty(QStringLiteral("SelStart"), dispid::SelStart, VarType::Int32, [this](auto &) { return selStart(m_box); },
                   [this](auto &, const QVariant &v) {

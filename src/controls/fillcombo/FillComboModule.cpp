@@ -24,12 +24,4 @@ pq::activex::ModuleServer &server()
 
 } // namespace
 
-extern "C" {
-Q_DECL_EXPORT int DllRegisterServer(const char *registryFolder) { return server().registerServer(registryFolder); }
-Q_DECL_EXPORT int DllUnregisterServer(const char *registryFolder) { return server().unregisterServer(registryFolder); }
-Q_DECL_EXPORT int DllGetClassObject(const char *clsid, const char *iid, void **object)
-{
-    return server().getClassObject(clsid, iid, object);
-}
-Q_DECL_EXPORT int DllCanUnloadNow() { return server().canUnloadNow(); }
-}
+PQ_CONTROL_LIBRARY_ENTRY_POINTS(server())

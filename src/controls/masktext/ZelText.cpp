@@ -4,8 +4,10 @@
 #include "controls/masktext/ZelTextInterface.h"
 #include "platform/activex/Keys.h"
 #include "platform/activex/MousePointer.h"
+#include "platform/activex/DispatchError.h"
 #include "platform/activex/OleColor.h"
 #include "platform/activex/PropertyBag.h"
+#include "platform/activex/Strings.h"
 #include "platform/activex/Variant.h"
 #include "platform/ui/Twips.h"
 
@@ -22,18 +24,6 @@ namespace dispid = zeltext::dispid;
 namespace {
 
 constexpr int NoLimit = std::numeric_limits<int>::max();
-
-// Removes spaces (code 32) from both ends; tabs and other white space stay.
-QString trimSpaces(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 } // namespace
 
@@ -54,7 +44,7 @@ ZelText::ZelText(activex::ControlSite *site) : ControlBase(site), m_textBox(new 
 
 QString ZelText::text() const
 {
-    return m_isTrim ? trimSpaces(m_textBox->text()) : m_textBox->text();
+    return m_isTrim ? activex::strings::trimSpaces(m_textBox->text()) : m_textBox->text();
 }
 
 int ZelText::alignment() const
@@ -158,10 +148,8 @@ void ZelText::buildInterface()
                       setPasswordChar(v.toString());
                       propertyChanged();
                   });
-    t.addProperty(QStringLiteral("ReplaceText"), dispid::ReplaceText, VarType::String, [this](auto &) {
-        QString raw = m_textBox->text();
-        return trimSpaces(raw.replace(QLatin1Char('\''), QLatin1String("''")));
-    });
+    t.addProperty(QStringLiteral("ReplaceText"), dispid::ReplaceText, VarType::String, 
+                  [this](auto &) { return activex::strings::forQuery(m_textBox->text()); });
     t.addProperty(QStringLiteral("Text"), dispid::Text, VarType::String, [this](auto &) { return text(); },
                   [this](auto &, const QVariant &v) {
                       m_textBox->setText(v.toString());

@@ -1,29 +1,10 @@
 #include "platform/activex/ControlBase.h"
 
+#include "platform/activex/DispatchError.h"
 #include "platform/activex/ModuleServer.h"
 #include "platform/activex/PropertyBag.h"
-#include "platform/core/Error.h"
-
-#include <exception>
 
 namespace pq::activex {
-
-namespace {
-template<typename F>
-DispResult guarded(F &&work)
-{
-    try {
-        work();
-        return {};
-    } catch (const pq::Error &e) {
-        return {e.code() ? e.code() : errors::Internal, e.description()};
-    } catch (const std::exception &e) {
-        return {errors::Internal, QString::fromLocal8Bit(e.what())};
-    } catch (...) {
-        return {errors::Internal, errorDescription(errors::Internal)};
-    }
-}
-} // namespace
 
 ControlBase::ControlBase(ControlSite *site) : m_site(site)
 {
@@ -42,12 +23,12 @@ DispResult ControlBase::invoke(DispId id, InvokeKind kind, QVariantList &args, Q
 
 DispResult ControlBase::loadProperties(const PropertyBag &bag)
 {
-    return guarded([&] { readProperties(bag); });
+    return resultOf([&] { readProperties(bag); });
 }
 
 DispResult ControlBase::saveProperties(PropertyBag &bag)
 {
-    return guarded([&] { writeProperties(bag); });
+    return resultOf([&] { writeProperties(bag); });
 }
 
 void ControlBase::setExtent(const QSize &size)

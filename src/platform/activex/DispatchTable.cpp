@@ -1,9 +1,7 @@
 #include "platform/activex/DispatchTable.h"
 
+#include "platform/activex/DispatchError.h"
 #include "platform/activex/Variant.h"
-#include "platform/core/Error.h"
-
-#include <exception>
 
 namespace pq::activex {
 
@@ -46,7 +44,7 @@ const DispatchTable::Entry *DispatchTable::find(DispId id) const
 
 DispResult DispatchTable::invoke(DispId id, InvokeKind kind, QVariantList &args, QVariant *result) const
 {
-    try {
+    return resultOf([&] {
         const Entry *entry = find(id);
         if (!entry)
             raiseError(errors::NoSuchMember);
@@ -58,14 +56,7 @@ DispResult DispatchTable::invoke(DispId id, InvokeKind kind, QVariantList &args,
         QVariant value = run(*entry, kind, args);
         if (result)
             *result = std::move(value);
-        return {};
-    } catch (const pq::Error &e) {
-        return {e.code() ? e.code() : errors::Internal, e.description()};
-    } catch (const std::exception &e) {
-        return {errors::Internal, QString::fromLocal8Bit(e.what())};
-    } catch (...) {
-        return {errors::Internal, errorDescription(errors::Internal)};
-    }
+    });
 }
 
 QVariant DispatchTable::run(const Entry &entry, InvokeKind kind, QVariantList &args) const

@@ -45,7 +45,7 @@ struct DispResult
     bool ok() const { return code == 0; }
 };
 
-// Error numbers of dispatch calls, with the descriptions errorDescription() gives.
+// Error numbers of dispatch calls (DispatchError.h gives their descriptions).
 namespace errors {
 constexpr int InvalidCall = 5;          // "Invalid procedure call or argument"
 constexpr int Overflow = 6;             // "Overflow"
@@ -60,7 +60,5 @@ constexpr int ArgumentNotOptional = 449; // "Argument not optional"
 constexpr int WrongArguments = 450;     // "Wrong number of arguments or invalid property assignment"
 constexpr int Internal = 51;            // "Internal error"
 } // namespace errors
-
-QString errorDescription(int number);
 
 } // namespace pq::activex

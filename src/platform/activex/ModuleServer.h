@@ -41,3 +41,19 @@ private:
 };
 
 } // namespace pq::activex
+
+// Defines the four exported entry points of a control library over the ModuleServer that the
+// expression `server` gives (e.g. a function returning a function-local static).
+#define PQ_CONTROL_LIBRARY_ENTRY_POINTS(server)                                                                 \
+    extern "C" {                                                                                                \
+    Q_DECL_EXPORT int DllRegisterServer(const char *registryFolder) { return (server).registerServer(registryFolder); } \
+    Q_DECL_EXPORT int DllUnregisterServer(const char *registryFolder)                                           \
+    {                                                                                                           \
+        return (server).unregisterServer(registryFolder);                                                       \
+    }                                                                                                           \
+    Q_DECL_EXPORT int DllGetClassObject(const char *clsid, const char *iid, void **object)                      \
+    {                                                                                                           \
+        return (server).getClassObject(clsid, iid, object);                                                     \
+    }                                                                                                           \
+    Q_DECL_EXPORT int DllCanUnloadNow() { return (server).canUnloadNow(); }                                     \
+    }

@@ -1,7 +1,6 @@
 #include "platform/activex/MousePointer.h"
 
-#include "platform/activex/DispatchTypes.h"
-#include "platform/activex/Variant.h"
+#include "platform/activex/DispatchError.h"
 
 #include <QPainter>
 #include <QPolygon>

@@ -1,6 +1,6 @@
 #include "platform/activex/Variant.h"
 
-#include "platform/core/Error.h"
+#include "platform/activex/DispatchError.h"
 
 #include <QFont>
 #include <QImage>
@@ -10,29 +10,6 @@
 #include <optional>
 
 namespace pq::activex {
-
-QString errorDescription(int number)
-{
-    switch (number) {
-    case errors::InvalidCall: return QStringLiteral("Invalid procedure call or argument");
-    case errors::Overflow: return QStringLiteral("Overflow");
-    case errors::TypeMismatch: return QStringLiteral("Type mismatch");
-    case errors::InvalidValue: return QStringLiteral("Invalid property value");
-    case errors::InvalidIndex: return QStringLiteral("Invalid property array index");
-    case errors::ReadOnly: return QStringLiteral("Property is read-only");
-    case errors::ObjectRequired: return QStringLiteral("Object required");
-    case errors::CannotCreate: return QStringLiteral("The control cannot be created");
-    case errors::NoSuchMember: return QStringLiteral("Object doesn't support this property or method");
-    case errors::ArgumentNotOptional: return QStringLiteral("Argument not optional");
-    case errors::WrongArguments: return QStringLiteral("Wrong number of arguments or invalid property assignment");
-    default: return QStringLiteral("Internal error");
-    }
-}
-
-void raiseError(int number)
-{
-    throw pq::Error(errorDescription(number), number);
-}
 
 namespace {
 

@@ -13,7 +13,4 @@ namespace pq::activex {
 // QVariant) has no conversion: it stays missing for Variant and is a type mismatch otherwise.
 QVariant coerce(const QVariant &value, VarType type);
 
-// Throws the pq::Error of a dispatch error number with its standard description.
-[[noreturn]] void raiseError(int number);
-
 } // namespace pq::activex
