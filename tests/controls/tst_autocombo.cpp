@@ -248,30 +248,32 @@ private slots:
 
     void listFittedWhenOpened_data()
     {
-        QTest::addColumn<QString>("widest");
-        QTest::addColumn<int>("preset"); // 0: none
+        QTest::addColumn<int>("widestChars"); // in a font where each character is 12 pixels wide
+        QTest::addColumn<int>("preset");      // 0: none
         QTest::addColumn<bool>("byUser");
-        QTest::addColumn<int>("expected"); // 0: the widest text + 20
-        QTest::newRow("widest item + 20") << "Bank of Iris Limited, Main Branch" << 0 << false << 0;
-        QTest::newRow("opened by the user") << "Bank of Iris Limited, Main Branch" << 0 << true << 0;
-        QTest::newRow("already wider") << "Bank of Iris Limited, Main Branch" << 600 << false << 600;
-        QTest::newRow("no wider than the screen less 20") << QString(300, QLatin1Char('W')) << 0 << false << 780;
+        QTest::addColumn<int>("expected");
+        QTest::newRow("widest item 300 pixels") << 25 << 0 << false << 320;
+        QTest::newRow("opened by the user") << 25 << 0 << true << 320;
+        QTest::newRow("already wider") << 25 << 600 << false << 600;
+        QTest::newRow("no wider than the screen less 20") << 70 << 0 << false << 780;
     }
 
     void listFittedWhenOpened()
     {
-        QFETCH(QString, widest);
+        QFETCH(int, widestChars);
         QFETCH(int, preset);
         QFETCH(bool, byUser);
         QFETCH(int, expected);
-        QCOMPARE(w_screenWidth(), 800);
+        QCOMPARE(QGuiApplication::primaryScreen()->geometry().width(), 800);
         BankList w;
+        QFont mono(QStringLiteral("Liberation Mono"));
+        mono.setPixelSize(20);
+        QCOMPARE(QFontMetrics(mono).horizontalAdvance(QStringLiteral("MMMMM")), 60);
+        w.host->setControlFont(mono);
         w.host->setGeometryTwips(150, 150, pq::twips::fromPixelsX(100), 315);
-        w.host->addItem(widest, 4);
+        w.host->addItem(QString(widestChars, QLatin1Char('M')), 4);
         if (preset)
             w.host->setDropDownWidth(preset);
-        if (expected == 0)
-            expected = QFontMetrics(w.host->controlFont()).size(0, widest).width() + 20;
 
         if (byUser)
             w.key(Qt::Key_F4);
@@ -397,8 +399,6 @@ private slots:
         QCOMPARE(copy.listCount(), 0); // the list is the host's to fill
     }
 
-private:
-    static int w_screenWidth() { return QGuiApplication::primaryScreen()->geometry().width(); }
 };
 
 QTEST_MAIN(TestAutoCombo)

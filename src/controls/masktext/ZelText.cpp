@@ -2,9 +2,9 @@
 
 #include "controls/masktext/TextBox.h"
 #include "controls/masktext/ZelTextInterface.h"
+#include "platform/activex/DispatchError.h"
 #include "platform/activex/Keys.h"
 #include "platform/activex/MousePointer.h"
-#include "platform/activex/DispatchError.h"
 #include "platform/activex/OleColor.h"
 #include "platform/activex/PropertyBag.h"
 #include "platform/activex/Strings.h"
@@ -16,8 +16,8 @@
 
 namespace pq::masktext {
 
-using activex::PropertyBag;
 using activex::DispId;
+using activex::PropertyBag;
 using activex::VarType;
 namespace dispid = zeltext::dispid;
 
