@@ -306,12 +306,13 @@ private slots:
     void heightIsFixed()
     {
         QFETCH(int, height);
-        ControlWindow<AutoComboHost> w(emptyText);
-        w.host->setGeometryTwips(150, 150, 2000, height);
-        QCOMPARE(w.host->height(), pq::twips::toPixelsY(315));
-        QCOMPARE(w.host->width(), pq::twips::toPixelsX(2000));
-        QCOMPARE(w.host->controlWidget()->findChild<QComboBox *>()->geometry().topLeft(), QPoint(0, 0));
-        QCOMPARE(w.host->controlWidget()->findChild<QComboBox *>()->width(), w.host->width());
+        QWidget form; // not shown yet, as while a form is being built
+        AutoComboHost box(&form, QRect(150, 150, 2000, height), emptyText);
+        QCOMPARE(box.height(), pq::twips::toPixelsY(315));
+        QCOMPARE(box.width(), pq::twips::toPixelsX(2000));
+        const QComboBox *inner = box.controlWidget()->findChild<QComboBox *>();
+        QCOMPARE(inner->geometry().topLeft(), QPoint(0, 0));
+        QCOMPARE(inner->width(), box.width());
     }
 
     void openingListKeepsMousePointer()

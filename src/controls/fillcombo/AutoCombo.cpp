@@ -87,18 +87,16 @@ AutoCombo::AutoCombo(activex::ControlSite *site) : ControlBase(site), m_box(new 
     combo::handleOf(m_box);
 
     m_box->keyPress = [this](int code) { return handleKey(code); };
-    m_box->keyDown = [this](int &keyCode, int &shift) {
-        QVariantList args{keyCode, shift};
-        raiseEvent(event::KeyDown, args);
-        keyCode = args.at(0).toInt();
-        shift = args.at(1).toInt();
+    auto keyEvent = [this](DispId id) {
+        return [this, id](int &keyCode, int &shift) {
+            QVariantList args{keyCode, shift};
+            raiseEvent(id, args);
+            keyCode = args.at(0).toInt();
+            shift = args.at(1).toInt();
+        };
     };
-    m_box->keyUp = [this](int &keyCode, int &shift) {
-        QVariantList args{keyCode, shift};
-        raiseEvent(event::KeyUp, args);
-        keyCode = args.at(0).toInt();
-        shift = args.at(1).toInt();
-    };
+    m_box->keyDown = keyEvent(event::KeyDown);
+    m_box->keyUp = keyEvent(event::KeyUp);
     m_box->aboutToOpen = [this] { fitDropDownWidth(); };
     connect(m_box, &ComboBox::clicked, this, [this] {
         if (m_clicksEnabled)
@@ -507,10 +505,10 @@ void AutoCombo::layoutControl()
 
 void AutoCombo::raiseMouseEvent(DispId id, QMouseEvent *event)
 {
-    const int button = (event->buttons() | event->button()) & Qt::LeftButton ? 1
-                       : (event->buttons() | event->button()) & Qt::RightButton ? 2
-                       : (event->buttons() | event->button()) & Qt::MiddleButton ? 4
-                                                                                  : 0;
+    // The button that went down or up; for a move, every button held (1 left, 2 right, 4 middle).
+    const Qt::MouseButtons buttons = id == event::MouseMove ? event->buttons() : Qt::MouseButtons(event->button());
+    const int button = (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0)
+                       | (buttons & Qt::MiddleButton ? 4 : 0);
     QVariantList args{button, activex::keys::shiftOf(event->modifiers()),
                       float(twips::fromPixelsX(int(event->position().x()))),
                       float(twips::fromPixelsY(int(event->position().y())))};

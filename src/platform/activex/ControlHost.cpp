@@ -166,15 +166,25 @@ PropertyBag ControlHost::saveProperties()
 
 void ControlHost::setGeometryTwips(const QRect &twips)
 {
-    setGeometry(pq::twips::toPixelsX(twips.x()), pq::twips::toPixelsY(twips.y()),
-                pq::twips::toPixelsX(twips.width()), pq::twips::toPixelsY(twips.height()));
-    // A hidden widget gets its resize event only when shown; the control is sized now.
-    syncExtent();
+    moveTwips(twips.x(), twips.y());
+    resizeTwips(twips.width(), twips.height());
 }
 
 void ControlHost::setGeometryTwips(int left, int top, int width, int height)
 {
     setGeometryTwips(QRect(left, top, width, height));
+}
+
+void ControlHost::moveTwips(int left, int top)
+{
+    move(pq::twips::toPixelsX(left), pq::twips::toPixelsY(top));
+}
+
+void ControlHost::resizeTwips(int width, int height)
+{
+    resize(pq::twips::toPixelsX(width), pq::twips::toPixelsY(height));
+    // A hidden widget gets its resize event only when shown; the control is sized now.
+    syncExtent();
 }
 
 QRect ControlHost::geometryTwips() const

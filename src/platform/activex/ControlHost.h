@@ -48,8 +48,11 @@ public:
     PropertyBag saveProperties();
 
     // Placement in twips (left, top, width, height), converted with the screen's twips per pixel.
+    // The control may answer a size with its own (a combo box keeps its height).
     void setGeometryTwips(const QRect &twips);
     void setGeometryTwips(int left, int top, int width, int height);
+    void moveTwips(int left, int top);
+    void resizeTwips(int width, int height);
     QRect geometryTwips() const;
 
 signals:
