@@ -2,6 +2,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/db/DbError.h"
+#include "platform/db/FieldValue.h"
 #include "platform/db/Money.h"
 
 #include <QDate>
@@ -30,22 +31,12 @@ void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
         rc = sqlite3_bind_null(stmt, index);
     } else if (value.typeId() == qMetaTypeId<Money>()) {
         rc = sqlite3_bind_int64(stmt, index, value.value<Money>().raw());
+    } else if (FieldValue::isWholeNumber(value.typeId())) {
+        rc = sqlite3_bind_int64(stmt, index, value.toLongLong());
     } else {
         switch (value.typeId()) {
         case QMetaType::Bool:
             rc = sqlite3_bind_int64(stmt, index, value.toBool() ? -1 : 0);
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-            rc = sqlite3_bind_int64(stmt, index, value.toLongLong());
             break;
         case QMetaType::Double:
         case QMetaType::Float:

@@ -36,26 +36,6 @@ QString typeName(FieldType type)
                 ConversionFailed);
 }
 
-bool isIntegral(int typeId)
-{
-    switch (typeId) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isFloating(int typeId)
 {
     return typeId == QMetaType::Double || typeId == QMetaType::Float;
@@ -72,7 +52,7 @@ std::optional<Money> toMoney(const QVariant &value)
     const int id = value.typeId();
     if (id == qMetaTypeId<Money>())
         return value.value<Money>();
-    if (isIntegral(id)) {
+    if (FieldValue::isWholeNumber(id)) {
         bool ok = false;
         const qlonglong units = value.toLongLong(&ok);
         if (!ok || units > std::numeric_limits<qint64>::max() / Money::Scale
@@ -92,7 +72,7 @@ std::optional<double> toReal(const QVariant &value)
     const int id = value.typeId();
     if (id == qMetaTypeId<Money>())
         return value.value<Money>().toDouble();
-    if (isIntegral(id) || isFloating(id))
+    if (FieldValue::isWholeNumber(id) || isFloating(id))
         return value.toDouble();
     if (isText(id)) {
         QString text = value.toString().trimmed();
@@ -196,7 +176,7 @@ QVariant FieldValue::convert(FieldType type, const QVariant &value, const QStrin
     case FieldType::YesNo: {
         if (id == QMetaType::Bool)
             return value.toBool();
-        if (isIntegral(id) || isFloating(id))
+        if (FieldValue::isWholeNumber(id) || isFloating(id))
             return value.toDouble() != 0;
         if (isText(id)) {
             const QString text = value.toString().trimmed().toLower();
@@ -221,6 +201,26 @@ QVariant FieldValue::convert(FieldType type, const QVariant &value, const QStrin
     }
     }
     refuse(type, value, fieldName);
+}
+
+bool FieldValue::isWholeNumber(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
 }
 
 QString FieldValue::displayText(const QVariant &value)

@@ -547,8 +547,7 @@ struct RecordsetData
     int position = -1;
 
     Recordset::EditMode mode = Recordset::EditMode::None;
-    std::vector<std::optional<QVariant>> pending;
-    int positionBeforeAdd = -1;
+    std::vector<std::optional<QVariant>> pending; // assignments not yet written
 
     void requireOpen() const
     {
@@ -799,8 +798,6 @@ void Recordset::setCurrent(int row)
 
 void Recordset::dropPending()
 {
-    if (d->mode == EditMode::Adding)
-        d->position = d->positionBeforeAdd;
     d->mode = EditMode::None;
     d->pending.assign(d->table.columns.size(), std::nullopt);
 }
@@ -917,8 +914,7 @@ void Recordset::addNew()
     if (!d->table.canAdd)
         throw Error(QStringLiteral("Records cannot be added to this list."), NotUpdatable);
     dropPending();
-    d->positionBeforeAdd = d->position;
-    d->mode = EditMode::Adding;
+    d->mode = EditMode::Adding; // the current row stays where it was until the new one is written
 }
 
 void Recordset::update()
@@ -972,6 +968,7 @@ void Recordset::update()
         row = s.table.appendRow();
         for (int field : assigned)
             s.table.store(field, row, *s.pending[size_t(field)]);
+        dropPending();
     } else {
         QStringList names;
         QVariantList values;
@@ -984,21 +981,23 @@ void Recordset::update()
             : u"INSERT INTO "_s + quoteName(s.table.name) + u" ("_s + names.join(u',')
                 + u") VALUES ("_s + QStringList(names.size(), QStringLiteral("?")).join(u',') + u')';
         s.write(insert, values, refersToMissing);
+        const qlonglong rowid = sqlite3_last_insert_rowid(s.connection->handle());
+        // Written: a failure from here on must not lead to the row being added twice.
+        dropPending();
         QStringList all;
         for (const Column &c : s.table.columns)
             all << quoteName(c.baseColumn);
         const QString select = u"SELECT "_s + all.join(u',') + u" FROM "_s + quoteName(s.table.name)
             + u" WHERE rowid=?"_s;
-        Query readBack(*s.connection, select,
-                       {QVariant(qlonglong(sqlite3_last_insert_rowid(s.connection->handle())))});
+        Query readBack(*s.connection, select, {rowid});
         if (!readBack.next())
-            throw Error(QStringLiteral("The new record could not be read back."), SqlFailed);
+            throw Error(QStringLiteral("The new record was saved but could not be read back; "
+                                       "open the list again to see it."),
+                        SqlFailed);
         std::vector<Interner> interners(s.table.columns.size());
         s.table.loadRow(readBack.stmt(), interners);
         row = s.table.rows - 1;
     }
-    s.mode = EditMode::None;
-    s.pending.assign(s.table.columns.size(), std::nullopt);
     const int at = int(s.view.size());
     emit rowAboutToBeInserted(at);
     s.filtered.push_back(row);
@@ -1011,11 +1010,7 @@ void Recordset::update()
 void Recordset::cancelUpdate()
 {
     d->requireOpen();
-    const int before = d->position;
-    const bool adding = d->mode == EditMode::Adding;
     dropPending();
-    if (adding && before != d->position)
-        emit currentRowChanged(d->position);
 }
 
 void Recordset::deleteCurrent()

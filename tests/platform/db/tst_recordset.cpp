@@ -52,17 +52,18 @@ class TestRecordset : public QObject
 
     // Five payments; the list shows them newest entry date first: 5, 1, 2, 3, 4.
     std::unique_ptr<TempDatabase> m_db;
-    int m_stateBank = 0;
+    Connection m_connection; // read-only use: each open derives the key again, which takes a while
 
 private slots:
     void initTestCase()
     {
         m_db = std::make_unique<TempDatabase>();
-        Connection c = m_db->connect();
-        m_stateBank = TempDatabase::addBank(c, QStringLiteral("State Bank of India"));
+        m_connection = m_db->connect();
+        Connection &c = m_connection;
+        const int stateBank = TempDatabase::addBank(c, QStringLiteral("State Bank of India"));
         const int abc = TempDatabase::addBank(c, QStringLiteral("ABC Bank"));
         const int abd = TempDatabase::addBank(c, QStringLiteral("abd bank"));
-        TempDatabase::addEntry(c, {.bankId = m_stateBank, .chequeNo = 101, .entryDate = QDate(2024, 3, 5),
+        TempDatabase::addEntry(c, {.bankId = stateBank, .chequeNo = 101, .entryDate = QDate(2024, 3, 5),
                                    .amount = QStringLiteral("1500.50"), .pay1 = QStringLiteral("Ram"),
                                    .pay2 = QStringLiteral("Kumar"), .chequeDate = QDate(2024, 3, 5), .print = true});
         TempDatabase::addEntry(c, {.bankId = abc, .chequeNo = 201, .entryDate = QDate(2024, 3, 1),
@@ -71,7 +72,7 @@ private slots:
         TempDatabase::addEntry(c, {.bankId = abc, .chequeNo = 305, .entryDate = QDate(2024, 2, 10),
                                    .amount = QStringLiteral("1500.50"), .pay1 = QStringLiteral(" Abe"),
                                    .chequeDate = QDate(2024, 2, 11), .print = true});
-        TempDatabase::addEntry(c, {.bankId = m_stateBank, .chequeNo = 2001, .entryDate = QDate(2024, 1, 20),
+        TempDatabase::addEntry(c, {.bankId = stateBank, .chequeNo = 2001, .entryDate = QDate(2024, 1, 20),
                                    .amount = QStringLiteral("99.99"), .pay1 = QStringLiteral("Sita"),
                                    .chequeDate = QDate(2024, 1, 20)});
         TempDatabase::addEntry(c, {.bankId = abd, .chequeNo = 202, .entryDate = QDate(2024, 3, 5),
@@ -98,7 +99,7 @@ private slots:
 
     void navigation()
     {
-        Connection c = m_db->connect();
+        Connection &c = m_connection;
         Recordset rs;
         QSignalSpy moved(&rs, &Recordset::currentRowChanged);
         rs.open(c, Statements::paymentList());
@@ -135,7 +136,7 @@ private slots:
 
     void fieldsAndTypes()
     {
-        Connection c = m_db->connect();
+        Connection &c = m_connection;
         Recordset rs;
         rs.open(c, Statements::paymentList());
         rs.find(QStringLiteral("EntryId=2"));
@@ -191,7 +192,7 @@ private slots:
     {
         QFETCH(QString, expression);
         QFETCH(Ids, ids);
-        Connection c = m_db->connect();
+        Connection &c = m_connection;
         Recordset rs;
         rs.open(c, Statements::paymentList());
         rs.moveLast();
@@ -216,7 +217,7 @@ private slots:
     void unreadableFilterKeepsThePreviousOne()
     {
         QFETCH(QString, expression);
-        Connection c = m_db->connect();
+        Connection &c = m_connection;
         Recordset rs;
         rs.open(c, Statements::paymentList());
         rs.setFilter(QStringLiteral("BankName LIKE 'st*'"));
@@ -244,7 +245,7 @@ private slots:
     {
         QFETCH(QString, order);
         QFETCH(Ids, ids);
-        Connection c = m_db->connect();
+        Connection &c = m_connection;
         Recordset rs;
         rs.open(c, Statements::paymentList());
         rs.setSort(QStringLiteral("PayName Desc"));
@@ -257,7 +258,7 @@ private slots:
 
     void sortWithFilterAndBadSort()
     {
-        Connection c = m_db->connect();
+        Connection &c = m_connection;
         Recordset rs;
         rs.open(c, Statements::paymentList());
         rs.setFilter(QStringLiteral("PrintCheque=-1"));
@@ -272,7 +273,7 @@ private slots:
 
     void find()
     {
-        Connection c = m_db->connect();
+        Connection &c = m_connection;
         Recordset rs;
         rs.open(c, Statements::paymentList());
         rs.find(QStringLiteral("EntryId=2"));
@@ -321,7 +322,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QVariant, input);
         QFETCH(QVariant, expected);
-        Connection c = m_db->connect();
+        Connection &c = m_connection;
         Recordset rs;
         rs.open(c, Statements::allEntries());
         const QVariant before = rs.value(field);
@@ -390,7 +391,7 @@ private slots:
 
     void cancelAndDroppedAssignments()
     {
-        Connection c = m_db->connect();
+        Connection &c = m_connection;
         Recordset rs;
         rs.open(c, Statements::allEntries());
         rs.moveTo(1);
