@@ -15,6 +15,7 @@ DataGrid::DataGrid(QWidget *parent)
     : QTableView(parent), m_model(new RecordsetModel(this)), m_header(new FilterHeader(this))
 {
     setHorizontalHeader(m_header);
+    m_header->setStretchLastSection(true);
     setModel(m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);

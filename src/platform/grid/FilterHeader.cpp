@@ -69,7 +69,6 @@ void FilterHeader::matchCellCount()
     while (m_cells.size() < count()) {
         const int column = int(m_cells.size());
         auto *cell = new QLineEdit(viewport());
-        cell->setFrame(false);
         cell->installEventFilter(this);
         connect(cell, &QLineEdit::textChanged, this, [this, column] { emit filterTextChanged(column); });
         m_cells.append(cell);

@@ -156,13 +156,13 @@ void TestDataGrid::layoutSurvivesNewRows()
 {
     CurrencyGrid f;
     QHeaderView *header = f.grid.horizontalHeader();
-    header->resizeSection(0, 250);
     header->moveSection(1, 0);
+    header->resizeSection(1, 150); // now the first, not the stretched last
     f.grid.setFilterText(0, QStringLiteral("B"));
     f.grid.setCol(1);
 
     f.rs.setFilter(QStringLiteral("Country LIKE 'B*'"));
-    QCOMPARE(header->sectionSize(0), 250);
+    QCOMPARE(header->sectionSize(1), 150);
     QCOMPARE(header->visualIndex(1), 0);
     QCOMPARE(f.grid.filterText(0), QStringLiteral("B"));
     QCOMPARE(f.grid.col(), 1);
