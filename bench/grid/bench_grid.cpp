@@ -2,9 +2,9 @@
 // the filter cell's text change to the view painted with the filtered rows.
 
 #include "data/ConnectionSettings.h"
-#include "data/GridFilterRules.h"
 #include "data/Schema.h"
 #include "data/Statements.h"
+#include "forms/GridList.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
@@ -57,12 +57,9 @@ struct BigCurrencyList
         grid.setDataSource(&rs);
         grid.resize(273, 273); // 4095 x 4095 twips
         grid.show();
-        QObject::connect(&grid, &pq::grid::DataGrid::filterChanged, &grid, [this] {
-            QList<pq::data::FilterCell> cells;
-            for (int column = 0; column < grid.columnCount(); ++column)
-                cells.append({grid.dataField(column), grid.filterText(column)});
-            rs.setFilter(pq::data::GridFilterRules::BuildFilterClause(cells));
-        });
+        // As the currency form does.
+        QObject::connect(&grid, &pq::grid::DataGrid::filterChanged, &grid,
+                         [this] { pq::forms::GridList::ApplyGridFilter(grid, rs); });
         QApplication::processEvents();
     }
 };
