@@ -140,6 +140,7 @@ private slots:
     void escape();
     void refusedDeleteIsReportedAndTheListReread_data();
     void refusedDeleteIsReportedAndTheListReread();
+    void refusedUpdateKeepsEditingAndWritesNothing();
     void sortAlternatesAndOutlivesTheWindow();
 };
 
@@ -448,6 +449,27 @@ void TestCurrencyMaster::refusedDeleteIsReportedAndTheListReread()
     QCOMPARE(shownCountry(1), QStringLiteral("Japan (old)"));
     QCOMPARE(form().text1[1]->text(), QStringLiteral("Japan"));
     QCOMPARE(form().mode(), DataForm::Mode::Browse);
+}
+
+void TestCurrencyMaster::refusedUpdateKeepsEditingAndWritesNothing()
+{
+    keepOnlyCurrencies(QStringLiteral("CurrencyId = 71"));
+    open();
+    click(form().cmdEdit);
+    fill(form().text1[2], QStringLiteral("IRS"));
+    fill(form().text1[5], QStringLiteral("R"));
+    // Another user changes the short name meanwhile: the update must not overwrite it.
+    Connection c = connect();
+    c.execute({QStringLiteral("UPDATE Currency_Master SET ShortName = 'INX' WHERE CurrencyId = 71"), {}});
+    m_dialogs->answer(MsgAnswer::Ok);
+    click(form().cmdEdit);
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    QCOMPARE(m_dialogs->messages().first().buttons, MsgButtons::Ok);
+    QCOMPARE(form().mode(), DataForm::Mode::Editing);
+    QCOMPARE(form().text1[2]->text(), QStringLiteral("IRS"));
+    QCOMPARE(list().editMode(), pq::db::Recordset::EditMode::None);
+    QCOMPARE(c.scalar({QStringLiteral("SELECT ShortName || Symbol FROM Currency_Master"), {}}).toString(),
+             QStringLiteral("INXRs."));
 }
 
 void TestCurrencyMaster::sortAlternatesAndOutlivesTheWindow()
