@@ -1,11 +1,9 @@
 #include "forms/DataForm.h"
 
 #include "platform/core/Error.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Dialogs.h"
-
-#include <QAbstractButton>
-#include <QShortcut>
 
 namespace pq::forms {
 
@@ -48,41 +46,33 @@ void DataForm::setDataControls(const DataControls &controls)
     connect(m_close, &QAbstractButton::clicked, this, [this] { guarded([this] { closeClicked(); }); });
 
     // One Esc shortcut whose button changes with the mode.
-    m_esc = new QShortcut(QKeySequence(Qt::Key_Escape), form(), nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(m_esc, &QShortcut::activated, this, [this] {
+    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), form(), nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(esc, &QShortcut::activated, this, [this] {
         if (m_escButton && m_escButton->isEnabled())
             m_escButton->click();
     });
-    setEscButton(m_close);
-    for (const QPointer<QWidget> &frame : std::as_const(m_fieldFrames))
-        frame->setEnabled(false);
+    setBrowsing(true);
 }
 
-void DataForm::setEscButton(QAbstractButton *button)
+void DataForm::setBrowsing(bool browsing)
 {
-    m_escButton = button;
+    for (QAbstractButton *button : {m_add.data(), m_edit.data(), m_remove.data()})
+        button->setEnabled(browsing);
+    for (const QPointer<QWidget> &control : std::as_const(m_recordControls))
+        control->setEnabled(browsing);
+    for (const QPointer<QWidget> &frame : std::as_const(m_fieldFrames))
+        frame->setEnabled(!browsing);
+    m_escButton = browsing ? m_close : m_clear;
 }
 
 void DataForm::EnabledButtnons()
 {
-    for (QAbstractButton *button : {m_add.data(), m_edit.data(), m_remove.data()})
-        button->setEnabled(true);
-    for (const QPointer<QWidget> &control : std::as_const(m_recordControls))
-        control->setEnabled(true);
-    for (const QPointer<QWidget> &frame : std::as_const(m_fieldFrames))
-        frame->setEnabled(false);
-    setEscButton(m_close);
+    setBrowsing(true);
 }
 
 void DataForm::DisabledButtnons()
 {
-    for (QAbstractButton *button : {m_add.data(), m_edit.data(), m_remove.data()})
-        button->setEnabled(false);
-    for (const QPointer<QWidget> &control : std::as_const(m_recordControls))
-        control->setEnabled(false);
-    for (const QPointer<QWidget> &frame : std::as_const(m_fieldFrames))
-        frame->setEnabled(true);
-    setEscButton(m_clear);
+    setBrowsing(false);
 }
 
 bool DataForm::hasCurrentRow() const
@@ -102,7 +92,7 @@ void DataForm::writeFields(bool adding)
 {
     db::Recordset *rs = records();
     if (!rs)
-        throw Error(QStringLiteral("The list is not open."));
+        throw Error(QStringLiteral("The list is not open."), db::NotOpen);
     try {
         if (adding)
             rs->addNew();
@@ -118,41 +108,44 @@ void DataForm::writeFields(bool adding)
     }
 }
 
-void DataForm::addClicked()
+void DataForm::beginEntry(QAbstractButton *button, const QString &caption)
 {
-    if (m_add->text() == AddCaption) {
-        m_add->setText(saveCaption());
-        DisabledButtnons();
-        m_add->setEnabled(true);
-        prepareNewRecord();
-        firstField()->setFocus();
-        return;
-    }
+    button->setText(caption);
+    DisabledButtnons();
+    button->setEnabled(true);
+}
+
+void DataForm::finishEntry(QAbstractButton *button, const QString &caption, bool adding)
+{
     if (!validate())
         return;
-    writeFields(true);
-    m_add->setText(AddCaption);
+    writeFields(adding);
+    button->setText(caption);
     EnabledButtnons();
     showCurrentRow();
+}
+
+void DataForm::addClicked()
+{
+    if (m_add->text() != AddCaption) {
+        finishEntry(m_add, AddCaption, true);
+        return;
+    }
+    beginEntry(m_add, saveCaption());
+    prepareNewRecord();
+    firstField()->setFocus();
 }
 
 void DataForm::editClicked()
 {
     if (!hasCurrentRow())
         return;
-    if (m_edit->text() == EditCaption) {
-        m_edit->setText(UpdateCaption);
-        DisabledButtnons();
-        m_edit->setEnabled(true);
-        firstField()->setFocus();
+    if (m_edit->text() != EditCaption) {
+        finishEntry(m_edit, EditCaption, false);
         return;
     }
-    if (!validate())
-        return;
-    writeFields(false);
-    m_edit->setText(EditCaption);
-    EnabledButtnons();
-    showCurrentRow();
+    beginEntry(m_edit, UpdateCaption);
+    firstField()->setFocus();
 }
 
 void DataForm::deleteClicked()

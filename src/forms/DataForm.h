@@ -91,6 +91,12 @@ protected:
     // The first field whose text is empty is refused; a text of spaces is not empty.
     bool requireFilled(const QList<Required> &fields);
 
+    // Into adding or editing: the button gets its second caption and stays the only one enabled
+    // of Add, Edit and Delete (a Save As button starts adding this way too).
+    void beginEntry(QAbstractButton *button, const QString &caption);
+    // The second click: checks, writes, gives the button back its caption and returns to Browse.
+    void finishEntry(QAbstractButton *button, const QString &caption, bool adding);
+
     // True when the row set is on a row (not before the first or after the last).
     bool hasCurrentRow() const;
     // ClearField, then InsertValuesIntoFields when there is a current row.
@@ -100,7 +106,8 @@ private:
     // Writes the fields into the current row (or a new one when adding); nothing stays pending
     // when any assignment or the write is refused.
     void writeFields(bool adding);
-    void setEscButton(QAbstractButton *button);
+    // Browse: the record controls on, the field frames off, Esc on Close; else the other way.
+    void setBrowsing(bool browsing);
 
     QPointer<QAbstractButton> m_add;
     QPointer<QAbstractButton> m_edit;
@@ -109,7 +116,6 @@ private:
     QPointer<QAbstractButton> m_close;
     QList<QPointer<QWidget>> m_recordControls;
     QList<QPointer<QWidget>> m_fieldFrames;
-    QPointer<QShortcut> m_esc;
     QPointer<QAbstractButton> m_escButton;
 };
 

@@ -31,11 +31,7 @@ DataGrid::DataGrid(QWidget *parent)
     connect(m_header, &FilterHeader::filterTextChanged, this, [this] { emit filterChanged(); });
     connect(m_header, &FilterHeader::filterCellEntered, this, &DataGrid::setCol);
     connect(m_header, &QHeaderView::sectionClicked, this, &DataGrid::headerClicked);
-    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
-        // Double clicks on a check box tick it twice; only other cells count as a double click.
-        if (index.isValid())
-            emit rowDoubleClicked();
-    });
+    connect(this, &QAbstractItemView::doubleClicked, this, &DataGrid::rowDoubleClicked);
     connect(m_model, &RecordsetModel::writeFailed, this, &DataGrid::errorOccurred);
 }
 
@@ -92,21 +88,10 @@ void DataGrid::setColumnEditable(int column, bool editable)
     m_model->column(column).editable = editable;
 }
 
-bool DataGrid::isColumnEditable(int column) const
-{
-    return m_model->column(column).editable;
-}
-
 void DataGrid::setColumnCheckBox(int column, bool checkBox)
 {
     m_model->column(column).checkBox = checkBox;
     viewport()->update();
-}
-
-void DataGrid::setFilterBarVisible(bool visible)
-{
-    m_header->setFilterBarVisible(visible);
-    updateGeometries();
 }
 
 QString DataGrid::filterText(int column) const

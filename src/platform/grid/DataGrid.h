@@ -46,12 +46,10 @@ public:
     void setValueItems(int column, const QList<ValueItem> &items);
     // An editable column writes each edit to the row set at once (assign, then update).
     void setColumnEditable(int column, bool editable);
-    bool isColumnEditable(int column) const;
     // Shows a yes/no or 0/1 field as a check box; ticking it in an editable column writes -1 (yes/no)
     // or 1 (a 0/1 flag).
     void setColumnCheckBox(int column, bool checkBox);
 
-    void setFilterBarVisible(bool visible);
     QString filterText(int column) const;
     void setFilterText(int column, const QString &text);
     QLineEdit *filterCell(int column) const;

@@ -17,13 +17,6 @@ FilterHeader::FilterHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent
     });
 }
 
-void FilterHeader::setFilterBarVisible(bool visible)
-{
-    m_barVisible = visible;
-    placeCells();
-    updateGeometry();
-}
-
 QLineEdit *FilterHeader::filterCell(int logicalIndex) const
 {
     return m_cells.value(logicalIndex, nullptr);
@@ -40,8 +33,6 @@ int FilterHeader::focusedCell() const
 
 int FilterHeader::barHeight() const
 {
-    if (!m_barVisible)
-        return 0;
     return m_cells.isEmpty() ? QLineEdit().sizeHint().height() : m_cells.first()->sizeHint().height();
 }
 
@@ -83,7 +74,7 @@ void FilterHeader::placeCells()
     const int top = viewport()->height() - height;
     for (int i = 0; i < m_cells.size(); ++i) {
         QLineEdit *cell = m_cells.at(i);
-        const bool shown = m_barVisible && !isSectionHidden(i);
+        const bool shown = !isSectionHidden(i);
         cell->setVisible(shown);
         if (shown)
             cell->setGeometry(sectionViewportPosition(i), top, sectionSize(i) - 1, height);

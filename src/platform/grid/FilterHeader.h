@@ -7,7 +7,7 @@ class QLineEdit;
 
 namespace pq::grid {
 
-// A horizontal header with a filter bar: one line edit under each section, kept aligned with the
+// A horizontal header over a filter bar: one line edit under each section, kept aligned with the
 // section while columns are resized, moved or scrolled.
 class FilterHeader : public QHeaderView
 {
@@ -16,8 +16,6 @@ class FilterHeader : public QHeaderView
 public:
     explicit FilterHeader(QWidget *parent = nullptr);
 
-    void setFilterBarVisible(bool visible);
-    bool isFilterBarVisible() const { return m_barVisible; }
     // The filter cell of a logical column; nullptr when there is none.
     QLineEdit *filterCell(int logicalIndex) const;
     // The column whose filter cell has the focus, or -1.
@@ -41,7 +39,6 @@ private:
     int barHeight() const;
 
     QList<QLineEdit *> m_cells;
-    bool m_barVisible = true;
 };
 
 } // namespace pq::grid
