@@ -35,6 +35,7 @@ struct BigCurrencyList
     pq::db::Connection connection;
     pq::db::Recordset rs;
     pq::grid::DataGrid grid;
+    QString sortText;
 
     BigCurrencyList()
     {
@@ -58,8 +59,7 @@ struct BigCurrencyList
         grid.resize(273, 273); // 4095 x 4095 twips
         grid.show();
         // As the currency form does.
-        QObject::connect(&grid, &pq::grid::DataGrid::filterChanged, &grid,
-                         [this] { pq::forms::GridList::ApplyGridFilter(grid, rs); });
+        pq::forms::GridList::filterAndSortOn(grid, [this] { return &rs; }, sortText);
         QApplication::processEvents();
     }
 };

@@ -58,17 +58,12 @@ void frmCurrencyMaster::createControls(QWidget *form)
     TDBGrid1->addColumn(QStringLiteral("Country"), QStringLiteral("Country"));
     TDBGrid1->addColumn(QStringLiteral("Currency"), QStringLiteral("Currecny"));
     TDBGrid1->setColumnWidth(0, twips::toPixelsX(2100));
-    connect(TDBGrid1, &grid::DataGrid::rowColChanged, this, [this] { guarded([this] { rowChanged(); }); });
-    connect(TDBGrid1, &grid::DataGrid::headerClicked, this, [this](int column) {
-        if (m_list)
-            forms::GridList::headerClick(*TDBGrid1, *m_list, m_sortText, column);
+    // The fields follow the list's current row.
+    connect(TDBGrid1, &grid::DataGrid::rowColChanged, this, [this] { guarded([this] { showCurrentRow(); }); });
+    forms::GridList::filterAndSortOn(*TDBGrid1, [this] { return m_list.get(); }, m_sortText);
+    connect(TDBGrid1, &grid::DataGrid::errorOccurred, this, [this](const QString &description) {
+        ui::msgBox(description, ui::MsgButtons::Ok, ui::MsgIcon::None, this->form());
     });
-    connect(TDBGrid1, &grid::DataGrid::filterChanged, this, [this] {
-        if (m_list)
-            forms::GridList::ApplyGridFilter(*TDBGrid1, *m_list);
-    });
-    connect(TDBGrid1, &grid::DataGrid::errorOccurred, this,
-            [this](const QString &description) { ui::msgBox(description, ui::MsgButtons::Ok, ui::MsgIcon::None, this->form()); });
 
     Frame1 = new QGroupBox(QStringLiteral("Currency Information."), form);
     twips::place(Frame1, 4260, 0, 4395, 3315);
@@ -127,7 +122,7 @@ void frmCurrencyMaster::onLoad()
     m_list = std::make_unique<db::Recordset>();
     m_list->open(*m_cn, data::Statements::currencyList());
     TDBGrid1->setDataSource(m_list.get());
-    rowChanged();
+    showCurrentRow();
 }
 
 void frmCurrencyMaster::onUnload()
@@ -136,11 +131,6 @@ void frmCurrencyMaster::onUnload()
         TDBGrid1->setDataSource(nullptr);
     m_list.reset();
     m_cn.reset();
-}
-
-void frmCurrencyMaster::rowChanged()
-{
-    showCurrentRow();
 }
 
 void frmCurrencyMaster::ClearField()

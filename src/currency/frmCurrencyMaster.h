@@ -68,7 +68,6 @@ protected:
 
 private:
     frmCurrencyMaster();
-    void rowChanged();
 
     std::unique_ptr<db::Connection> m_cn;
     std::unique_ptr<db::Recordset> m_list;

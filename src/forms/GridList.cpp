@@ -39,4 +39,16 @@ void GridList::headerClick(grid::DataGrid &grid, db::Recordset &rs, QString &sor
     }
 }
 
+void GridList::filterAndSortOn(grid::DataGrid &grid, std::function<db::Recordset *()> list, QString &sortText)
+{
+    QObject::connect(&grid, &grid::DataGrid::filterChanged, &grid, [&grid, list] {
+        if (db::Recordset *rs = list())
+            ApplyGridFilter(grid, *rs);
+    });
+    QObject::connect(&grid, &grid::DataGrid::headerClicked, &grid, [&grid, list, &sortText](int column) {
+        if (db::Recordset *rs = list())
+            headerClick(grid, *rs, sortText, column);
+    });
+}
+
 } // namespace pq::forms

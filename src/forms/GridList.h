@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace pq::db {
 class Recordset;
@@ -23,6 +24,10 @@ public:
     // Sorts by the clicked column, alternating the direction for the form as a whole; sortText
     // is the form's own and outlives the form's window. A failure is shown with its description.
     static void headerClick(grid::DataGrid &grid, db::Recordset &rs, QString &sortText, int column);
+
+    // Filters and sorts as above whenever the grid reports typing in its filter bar or a header
+    // click, while list() gives a row set (it may give nullptr before the form has one).
+    static void filterAndSortOn(grid::DataGrid &grid, std::function<db::Recordset *()> list, QString &sortText);
 };
 
 } // namespace pq::forms

@@ -20,6 +20,7 @@ namespace {
 struct FilteredGrid
 {
     Recordset rs;
+    QString sortText;
     QWidget window;
     DataGrid *grid = new DataGrid(&window);
 
@@ -36,7 +37,7 @@ struct FilteredGrid
         grid->addColumn(QStringLiteral("Currency"), QStringLiteral("Currecny"));
         grid->addColumn(QStringLiteral("Broken"), QStringLiteral("No Such"));
         grid->setDataSource(&rs);
-        QObject::connect(grid, &DataGrid::filterChanged, grid, [this] { GridList::ApplyGridFilter(*grid, rs); });
+        GridList::filterAndSortOn(*grid, [this] { return &rs; }, sortText);
         window.resize(400, 300);
         grid->resize(400, 300);
         window.show();
