@@ -1,14 +1,12 @@
 #include "platform/ui/OleColor.h"
 
 #include <QApplication>
-#include <QPalette>
 
 namespace pq::ui {
 namespace {
 
-QColor systemColor(quint32 index)
+QColor systemColor(quint32 index, const QPalette &palette)
 {
-    const QPalette palette = QApplication::palette();
     switch (index) {
     case 0x01: // desktop
     case 0x0C: // application workspace
@@ -53,11 +51,16 @@ QColor systemColor(quint32 index)
 
 } // namespace
 
-QColor oleColor(quint32 value)
+QColor oleColor(quint32 value, const QPalette &palette)
 {
     if (value & 0x80000000u)
-        return systemColor(value & 0xFFu);
+        return systemColor(value & 0xFFu, palette);
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+QColor oleColor(quint32 value)
+{
+    return oleColor(value, QApplication::palette());
 }
 
 } // namespace pq::ui
