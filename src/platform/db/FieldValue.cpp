@@ -36,26 +36,6 @@ QString typeName(FieldType type)
                 ConversionFailed);
 }
 
-bool isIntegral(int typeId)
-{
-    switch (typeId) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isFloating(int typeId)
 {
     return typeId == QMetaType::Double || typeId == QMetaType::Float;
@@ -72,7 +52,7 @@ std::optional<Money> toMoney(const QVariant &value)
     const int id = value.typeId();
     if (id == qMetaTypeId<Money>())
         return value.value<Money>();
-    if (isIntegral(id)) {
+    if (FieldValue::isWholeNumber(id)) {
         bool ok = false;
         const qlonglong units = value.toLongLong(&ok);
         if (!ok || units > std::numeric_limits<qint64>::max() / Money::Scale
@@ -92,7 +72,7 @@ std::optional<double> toReal(const QVariant &value)
     const int id = value.typeId();
     if (id == qMetaTypeId<Money>())
         return value.value<Money>().toDouble();
-    if (isIntegral(id) || isFloating(id))
+    if (FieldValue::isWholeNumber(id) || isFloating(id))
         return value.toDouble();
     if (isText(id)) {
         QString text = value.toString().trimmed();
@@ -177,24 +157,26 @@ QVariant FieldValue::convert(FieldType type, const QVariant &value, const QStrin
             return QVariant::fromValue(*money);
         refuse(type, value, fieldName);
     case FieldType::Date: {
-        if (id == QMetaType::QDate && value.toDate().isValid())
-            return value.toDate();
-        if (id == QMetaType::QDateTime && value.toDateTime().isValid())
-            return value.toDateTime().date();
-        if (isText(id)) {
+        QDate date;
+        if (id == QMetaType::QDate)
+            date = value.toDate();
+        else if (id == QMetaType::QDateTime)
+            date = value.toDateTime().date();
+        else if (isText(id)) {
             const QString text = value.toString().trimmed();
             if (text.isEmpty())
                 return {};
-            const QDate date = QDate::fromString(text, Qt::ISODate);
-            if (date.isValid())
-                return date;
+            date = QDate::fromString(text, Qt::ISODate);
         }
+        // Stored as "YYYY-MM-DD": four-digit years only.
+        if (date.isValid() && date.year() >= 1 && date.year() <= 9999)
+            return date;
         refuse(type, value, fieldName);
     }
     case FieldType::YesNo: {
         if (id == QMetaType::Bool)
             return value.toBool();
-        if (isIntegral(id) || isFloating(id))
+        if (FieldValue::isWholeNumber(id) || isFloating(id))
             return value.toDouble() != 0;
         if (isText(id)) {
             const QString text = value.toString().trimmed().toLower();
@@ -219,6 +201,26 @@ QVariant FieldValue::convert(FieldType type, const QVariant &value, const QStrin
     }
     }
     refuse(type, value, fieldName);
+}
+
+bool FieldValue::isWholeNumber(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
 }
 
 QString FieldValue::displayText(const QVariant &value)

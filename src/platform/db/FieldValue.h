@@ -36,6 +36,9 @@ public:
     // money as Money::toString ("12345.00"), dates as "YYYY-MM-DD", yes/no as "True"/"False",
     // null as "".
     static QString displayText(const QVariant &value);
+
+    // True for QVariant's integer types (int, qlonglong, short, ...), not bool.
+    static bool isWholeNumber(int typeId);
 };
 
 } // namespace pq::db

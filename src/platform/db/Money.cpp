@@ -84,23 +84,35 @@ std::optional<Money> Money::fromDouble(double value)
 
 QString Money::toString() const
 {
+    char16_t text[MaxTextLength];
+    return QString(reinterpret_cast<const QChar *>(text), toChars(text));
+}
+
+int Money::toChars(char16_t (&out)[MaxTextLength]) const
+{
     const bool negative = m_raw < 0;
-    // Work in unsigned so the most negative amount prints too.
-    const quint64 magnitude = negative ? quint64(0) - quint64(m_raw) : quint64(m_raw);
-    const quint64 whole = magnitude / Scale;
-    quint64 fraction = magnitude % Scale;
+    // Unsigned, so that the most negative amount prints too.
+    quint64 magnitude = negative ? quint64(0) - quint64(m_raw) : quint64(m_raw);
     int decimals = 4;
-    while (decimals > 2 && fraction % 10 == 0) {
-        fraction /= 10;
+    while (decimals > 2 && magnitude % 10 == 0) {
+        magnitude /= 10;
         --decimals;
     }
-    QString text;
+    // Digits from the right: the decimals, the point, then the whole part (at least one digit).
+    char16_t reversed[MaxTextLength];
+    int n = 0;
+    for (int i = 0; i < decimals; ++i, magnitude /= 10)
+        reversed[n++] = char16_t(u'0' + magnitude % 10);
+    reversed[n++] = u'.';
+    do {
+        reversed[n++] = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
     if (negative)
-        text += u'-';
-    text += QString::number(whole);
-    text += u'.';
-    text += QStringLiteral("%1").arg(fraction, decimals, 10, QLatin1Char('0'));
-    return text;
+        reversed[n++] = u'-';
+    for (int i = 0; i < n; ++i)
+        out[i] = reversed[n - 1 - i];
+    return n;
 }
 
 } // namespace pq::db

@@ -28,6 +28,9 @@ public:
     constexpr qint64 raw() const { return m_raw; }
     // "12345.00": no grouping, at least two decimals, up to four when they are not zero.
     QString toString() const;
+    // The same text written into out without allocating; returns its length.
+    static constexpr int MaxTextLength = 24;
+    int toChars(char16_t (&out)[MaxTextLength]) const;
     double toDouble() const { return double(m_raw) / Scale; }
 
     friend constexpr auto operator<=>(Money, Money) = default;

@@ -97,6 +97,48 @@ std::optional<qint64> parseIsoDate(const unsigned char *t, int size)
     return date.toJulianDay();
 }
 
+// The display text of a whole-number cell (FieldValue::displayText), written without allocating
+// because a filter reads it for every row.
+constexpr int CellTextLength = Money::MaxTextLength;
+int formatWhole(FieldType type, qint64 v, char16_t (&out)[CellTextLength])
+{
+    auto put = [&out](int at, quint64 number, int width) {
+        for (int i = width - 1; i >= 0; --i, number /= 10)
+            out[at + i] = char16_t(u'0' + number % 10);
+    };
+    switch (type) {
+    case FieldType::Money:
+        return Money::fromRaw(v).toChars(out);
+    case FieldType::YesNo: {
+        const QStringView text = v ? u"True" : u"False";
+        std::copy(text.utf16(), text.utf16() + text.size(), out);
+        return int(text.size());
+    }
+    case FieldType::Date: {
+        int y = 0, m = 0, d = 0;
+        QDate::fromJulianDay(v).getDate(&y, &m, &d);
+        put(0, quint64(y), 4);
+        out[4] = u'-';
+        put(5, quint64(m), 2);
+        out[7] = u'-';
+        put(8, quint64(d), 2);
+        return 10;
+    }
+    default: {
+        const bool negative = v < 0;
+        quint64 magnitude = negative ? quint64(0) - quint64(v) : quint64(v);
+        int digits = 1;
+        for (quint64 rest = magnitude / 10; rest > 0; rest /= 10)
+            ++digits;
+        int at = 0;
+        if (negative)
+            out[at++] = u'-';
+        put(at, magnitude, digits);
+        return at + digits;
+    }
+    }
+}
+
 QString quoteName(const QString &name)
 {
     QString quoted = name;
@@ -304,9 +346,31 @@ struct Table
     QString displayText(int field, int row) const
     {
         const Column &c = columns[size_t(field)];
+        if (c.nulls[size_t(row)])
+            return {};
         if (c.storage == Storage::Text)
-            return c.nulls[size_t(row)] ? QString() : c.texts[size_t(row)];
+            return c.texts[size_t(row)];
+        if (c.storage == Storage::Int) {
+            char16_t text[CellTextLength];
+            const int size = formatWhole(c.type, c.ints[size_t(row)], text);
+            return QString(reinterpret_cast<const QChar *>(text), size);
+        }
         return FieldValue::displayText(cell(field, row));
+    }
+
+    bool startsWith(int field, int row, const QString &prefix) const
+    {
+        const Column &c = columns[size_t(field)];
+        if (c.nulls[size_t(row)])
+            return prefix.isEmpty();
+        if (c.storage == Storage::Text)
+            return c.texts[size_t(row)].startsWith(prefix, Qt::CaseInsensitive);
+        if (c.storage == Storage::Int) {
+            char16_t text[CellTextLength];
+            const int size = formatWhole(c.type, c.ints[size_t(row)], text);
+            return QStringView(text, size).startsWith(prefix, Qt::CaseInsensitive);
+        }
+        return displayText(field, row).startsWith(prefix, Qt::CaseInsensitive);
     }
 
     bool equals(int field, int row, const QVariant &wanted) const
@@ -425,13 +489,7 @@ bool matches(const Table &table, int row, const ResolvedTerm &term)
 {
     if (term.op == FilterTerm::Op::Equal)
         return table.equals(term.field, row, term.value);
-    const Column &c = table.columns[size_t(term.field)];
-    if (c.storage == Storage::Text) {
-        if (c.nulls[size_t(row)])
-            return term.prefix.isEmpty();
-        return c.texts[size_t(row)].startsWith(term.prefix, Qt::CaseInsensitive);
-    }
-    return table.displayText(term.field, row).startsWith(term.prefix, Qt::CaseInsensitive);
+    return table.startsWith(term.field, row, term.prefix);
 }
 
 std::vector<int> filterRows(const Table &table, const std::vector<ResolvedTerm> &terms)
@@ -489,8 +547,7 @@ struct RecordsetData
     int position = -1;
 
     Recordset::EditMode mode = Recordset::EditMode::None;
-    std::vector<std::optional<QVariant>> pending;
-    int positionBeforeAdd = -1;
+    std::vector<std::optional<QVariant>> pending; // assignments not yet written
 
     void requireOpen() const
     {
@@ -741,8 +798,6 @@ void Recordset::setCurrent(int row)
 
 void Recordset::dropPending()
 {
-    if (d->mode == EditMode::Adding)
-        d->position = d->positionBeforeAdd;
     d->mode = EditMode::None;
     d->pending.assign(d->table.columns.size(), std::nullopt);
 }
@@ -859,8 +914,7 @@ void Recordset::addNew()
     if (!d->table.canAdd)
         throw Error(QStringLiteral("Records cannot be added to this list."), NotUpdatable);
     dropPending();
-    d->positionBeforeAdd = d->position;
-    d->mode = EditMode::Adding;
+    d->mode = EditMode::Adding; // the current row stays where it was until the new one is written
 }
 
 void Recordset::update()
@@ -914,6 +968,7 @@ void Recordset::update()
         row = s.table.appendRow();
         for (int field : assigned)
             s.table.store(field, row, *s.pending[size_t(field)]);
+        dropPending();
     } else {
         QStringList names;
         QVariantList values;
@@ -926,21 +981,23 @@ void Recordset::update()
             : u"INSERT INTO "_s + quoteName(s.table.name) + u" ("_s + names.join(u',')
                 + u") VALUES ("_s + QStringList(names.size(), QStringLiteral("?")).join(u',') + u')';
         s.write(insert, values, refersToMissing);
+        const qlonglong rowid = sqlite3_last_insert_rowid(s.connection->handle());
+        // Written: a failure from here on must not lead to the row being added twice.
+        dropPending();
         QStringList all;
         for (const Column &c : s.table.columns)
             all << quoteName(c.baseColumn);
         const QString select = u"SELECT "_s + all.join(u',') + u" FROM "_s + quoteName(s.table.name)
             + u" WHERE rowid=?"_s;
-        Query readBack(*s.connection, select,
-                       {QVariant(qlonglong(sqlite3_last_insert_rowid(s.connection->handle())))});
+        Query readBack(*s.connection, select, {rowid});
         if (!readBack.next())
-            throw Error(QStringLiteral("The new record could not be read back."), SqlFailed);
+            throw Error(QStringLiteral("The new record was saved but could not be read back; "
+                                       "open the list again to see it."),
+                        SqlFailed);
         std::vector<Interner> interners(s.table.columns.size());
         s.table.loadRow(readBack.stmt(), interners);
         row = s.table.rows - 1;
     }
-    s.mode = EditMode::None;
-    s.pending.assign(s.table.columns.size(), std::nullopt);
     const int at = int(s.view.size());
     emit rowAboutToBeInserted(at);
     s.filtered.push_back(row);
@@ -953,11 +1010,7 @@ void Recordset::update()
 void Recordset::cancelUpdate()
 {
     d->requireOpen();
-    const int before = d->position;
-    const bool adding = d->mode == EditMode::Adding;
     dropPending();
-    if (adding && before != d->position)
-        emit currentRowChanged(d->position);
 }
 
 void Recordset::deleteCurrent()

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 #include <cmath>
 
 namespace pq::twips {
@@ -23,5 +24,15 @@ int toPixelsX(double twips) { return static_cast<int>(std::lround(twips / perPix
 int toPixelsY(double twips) { return static_cast<int>(std::lround(twips / perPixelY())); }
 double fromPixelsX(int pixels) { return double(pixels) * perPixelX(); }
 double fromPixelsY(int pixels) { return double(pixels) * perPixelY(); }
+
+void place(QWidget *widget, double left, double top, double width, double height)
+{
+    widget->setGeometry(toPixelsX(left), toPixelsY(top), toPixelsX(width), toPixelsY(height));
+}
+
+void place(QWidget *widget, double left, double top)
+{
+    widget->move(toPixelsX(left), toPixelsY(top));
+}
 
 } // namespace pq::twips

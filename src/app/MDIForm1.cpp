@@ -1,0 +1,164 @@
+#include "app/MDIForm1.h"
+
+#include "app/Artwork.h"
+#include "app/CenterChild.h"
+#include "app/frmAbout.h"
+#include "platform/ui/ChildForm.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/GraphicalButton.h"
+#include "platform/ui/OleColor.h"
+#include "platform/ui/Twips.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QVBoxLayout>
+
+namespace pq::app {
+
+// The main window itself: its closing, however it comes, unloads the children and ends the program.
+class MainWindow final : public QMainWindow
+{
+public:
+    explicit MainWindow(MDIForm1 *owner) : m_owner(owner) { setAttribute(Qt::WA_DeleteOnClose); }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        m_owner->windowClosing();
+        event->accept();
+    }
+
+private:
+    MDIForm1 *m_owner;
+};
+
+namespace {
+constexpr quint32 MdiBackColor = 0x00D0684F;
+constexpr quint32 ToolbarButtonBackColor = 0x00E0E0E0;
+} // namespace
+
+MDIForm1 &MDIForm1::instance()
+{
+    static MDIForm1 form;
+    return form;
+}
+
+MDIForm1::MDIForm1()
+    : m_imageList2({Artwork::path("add"), Artwork::path("edit"), Artwork::path("delete"), Artwork::path("print"),
+                    Artwork::path("clear"), Artwork::path("close")})
+{
+}
+
+QIcon MDIForm1::icon() const { return Artwork::appIcon(); }
+
+void MDIForm1::show()
+{
+    if (isLoaded())
+        return;
+    createControls();
+    // Load handler: the Cheque Book button shows the main window's own icon.
+    cmdBankMaster->setIcon(icon());
+    m_window->showMaximized();
+}
+
+void MDIForm1::createControls()
+{
+    auto *window = new MainWindow(this);
+    m_window = window;
+    window->setWindowTitle(QStringLiteral("Scrivel (Version 5.4) Orvane"));
+    window->setWindowIcon(icon());
+    window->resize(twips::toPixelsX(8880), twips::toPixelsY(8310));
+
+    auto *central = new QWidget(window);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    Toolbar1 = new QWidget(central);
+    Toolbar1->setFixedHeight(twips::toPixelsY(630));
+    Toolbar1->setAutoFillBackground(true);
+    layout->addWidget(Toolbar1);
+
+    m_mdiArea = new QMdiArea(central);
+    m_mdiArea->setBackground(pq::ui::oleColor(MdiBackColor));
+    layout->addWidget(m_mdiArea, 1);
+    window->setCentralWidget(central);
+
+    struct ButtonDesign
+    {
+        QPointer<pq::ui::GraphicalButton> &button;
+        int left;
+        const char *tooltip;
+        const char *picture;
+    };
+    const ButtonDesign buttons[] = {
+        {cmdBankMaster, 0, "Cheque Book", nullptr},
+        {cmdCurrency, 720, "Currency Master", "currency"},
+        {cmdPayment, 1440, "Payment", "payment"},
+        {Command1, 2160, "Import", "import"},
+        {cmdAbout, 2880, "About Us", "info"},
+        {cmdExit, 3600, "Exit", "exit"},
+    };
+    for (const ButtonDesign &design : buttons) {
+        auto *button = new pq::ui::GraphicalButton(Toolbar1);
+        twips::place(button, design.left, 0, 675, 615);
+        button->setToolTip(QString::fromLatin1(design.tooltip));
+        button->setCursor(Artwork::pointer());
+        if (design.picture)
+            button->setIcon(Artwork::picture(design.picture));
+        design.button = button;
+    }
+    // All but the Currency button have the light grey face.
+    for (auto *button : {cmdBankMaster.data(), cmdPayment.data(), Command1.data(), cmdAbout.data(), cmdExit.data()})
+        button->setBackColor(pq::ui::oleColor(ToolbarButtonBackColor));
+
+    connect(cmdBankMaster, &QAbstractButton::clicked, this, [this] { openToolbarForm(ToolbarForm::ChequeBook); });
+    connect(cmdCurrency, &QAbstractButton::clicked, this, [this] { openToolbarForm(ToolbarForm::Currency); });
+    connect(cmdPayment, &QAbstractButton::clicked, this, [this] { openToolbarForm(ToolbarForm::Payment); });
+    connect(Command1, &QAbstractButton::clicked, this, [this] { openToolbarForm(ToolbarForm::Import); });
+    connect(cmdAbout, &QAbstractButton::clicked, this,
+            [this] { pq::ui::runHandler([] { CenterChild(frmAbout::instance()); }, m_window); });
+    connect(cmdExit, &QAbstractButton::clicked, this, &MDIForm1::unload);
+}
+
+void MDIForm1::unload()
+{
+    if (m_window)
+        m_window->close();
+}
+
+double MDIForm1::scaleWidth() const
+{
+    return m_mdiArea ? twips::fromPixelsX(m_mdiArea->viewport()->width()) : 0.0;
+}
+
+double MDIForm1::scaleHeight() const
+{
+    return m_mdiArea ? twips::fromPixelsY(m_mdiArea->viewport()->height()) : 0.0;
+}
+
+void MDIForm1::setToolbarForm(ToolbarForm button, std::function<pq::ui::ChildForm &()> form)
+{
+    m_toolbarForms.at(std::size_t(button)) = std::move(form);
+}
+
+void MDIForm1::openToolbarForm(ToolbarForm button)
+{
+    const auto &form = m_toolbarForms.at(std::size_t(button));
+    if (form)
+        pq::ui::runHandler([&form] { CenterChild(form()); }, m_window);
+}
+
+void MDIForm1::windowClosing()
+{
+    // Each child runs its own unload handler before the main window goes.
+    if (m_mdiArea)
+        m_mdiArea->closeAllSubWindows();
+    m_window = nullptr;
+    m_mdiArea = nullptr;
+    QCoreApplication::quit();
+}
+
+} // namespace pq::app

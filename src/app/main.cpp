@@ -1,0 +1,16 @@
+#include "app/Artwork.h"
+#include "app/frmSplash.h"
+#include "currency/frmCurrencyMaster.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setWindowIcon(pq::app::Artwork::appIcon());
+    pq::currency::frmCurrencyMaster::addToToolbar();
+    // A second copy ends here without a word.
+    if (!pq::app::frmSplash::instance().start())
+        return 0;
+    return QApplication::exec();
+}

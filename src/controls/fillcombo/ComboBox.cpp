@@ -1,0 +1,173 @@
+#include "controls/fillcombo/ComboBox.h"
+
+#include "controls/fillcombo/ComboMessages.h"
+#include "platform/activex/Keys.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace pq::fillcombo {
+
+namespace keys = activex::keys;
+
+namespace {
+// Keys that belong to the open list itself: choosing, closing.
+bool isListKey(const QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape: case Qt::Key_F4: case Qt::Key_Return: case Qt::Key_Enter:
+        return true;
+    case Qt::Key_Up: case Qt::Key_Down:
+        return event->modifiers() & Qt::AltModifier;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+ComboBox::ComboBox(QWidget *parent) : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr);
+    // Adding the first item to an empty list must not select it: only a placeholder stops the
+    // box from doing so. An editable box never shows it.
+    setPlaceholderText(QStringLiteral(" "));
+    setCurrentIndex(-1);
+    lineEdit()->installEventFilter(this);
+    view()->installEventFilter(this);
+
+    connect(this, &QComboBox::activated, this, &ComboBox::clicked);
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
+        // An open list shows the selection as it moves.
+        if (combo::droppedState(this))
+            view()->setCurrentIndex(model()->index(index, modelColumn(), rootModelIndex()));
+    });
+}
+
+void ComboBox::setListIndex(int index)
+{
+    setCurrentIndex(index);
+    emit clicked();
+}
+
+void ComboBox::setLocked(bool locked)
+{
+    m_locked = locked;
+    lineEdit()->setReadOnly(locked);
+}
+
+void ComboBox::showPopup()
+{
+    if (m_locked)
+        return;
+    if (aboutToOpen)
+        aboutToOpen();
+    QComboBox::showPopup();
+}
+
+void ComboBox::keyPressEvent(QKeyEvent *event)
+{
+    const int original = keys::keyCodeOf(*event);
+    int keyCode = original;
+    int shift = keys::shiftOf(event->modifiers());
+    if (original && keyDown)
+        keyDown(keyCode, shift);
+
+    if (const int ascii = keys::asciiOf(*event)) {
+        // A typed character goes on whatever the key handler did with the key going down.
+        if (m_locked) {
+            event->accept();
+            return;
+        }
+        const int passed = keyPress ? keyPress(ascii) : ascii;
+        if (passed == 0) {
+            event->accept();
+        } else if (passed == ascii) {
+            QComboBox::keyPressEvent(event);
+        } else {
+            const auto replaced = keys::eventForAscii(passed, *event);
+            QComboBox::keyPressEvent(replaced.get());
+            event->setAccepted(replaced->isAccepted());
+        }
+        return;
+    }
+
+    if (original && keyCode == 0) {
+        event->accept();
+        return;
+    }
+    if (m_locked && (original == 33 || original == 34 || original == 38 || original == 40)) {
+        event->accept();
+        return;
+    }
+    if (keyCode != original) {
+        if (const auto replaced = keys::eventForKeyCode(keyCode, *event)) {
+            QComboBox::keyPressEvent(replaced.get());
+            event->setAccepted(replaced->isAccepted());
+        }
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void ComboBox::keyReleaseEvent(QKeyEvent *event)
+{
+    const int original = keys::keyCodeOf(*event);
+    int keyCode = original;
+    int shift = keys::shiftOf(event->modifiers());
+    if (original && keyUp)
+        keyUp(keyCode, shift);
+    if (original && keyCode == 0) {
+        event->accept();
+        return;
+    }
+    QComboBox::keyReleaseEvent(event);
+}
+
+void ComboBox::focusOutEvent(QFocusEvent *event)
+{
+    // The list taking the keyboard when it first opens is not leaving the box: the text keeps
+    // its selection, which the next typed character works from.
+    const QWidget *now = QApplication::focusWidget();
+    if (now && now->window() == view()->window()) {
+        event->accept();
+        return;
+    }
+    // Leaving the box closes its list.
+    if (event->reason() != Qt::PopupFocusReason && combo::droppedState(this))
+        hidePopup();
+    QComboBox::focusOutEvent(event);
+}
+
+void ComboBox::wheelEvent(QWheelEvent *event)
+{
+    if (m_locked)
+        event->ignore();
+    else
+        QComboBox::wheelEvent(event);
+}
+
+bool ComboBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonDblClick) {
+        emit doubleClicked();
+        return false;
+    }
+    if (watched == view() && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        // While the list is open it has the keyboard; all but its own keys go to the box.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (event->type() == QEvent::KeyPress && isListKey(key))
+            return false;
+        if (event->type() == QEvent::KeyPress && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab))
+            hidePopup();
+        QCoreApplication::sendEvent(this, event);
+        return true;
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+} // namespace pq::fillcombo

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QLineEdit>
+#include <functional>
+
+namespace pq::masktext {
+
+// The formatted text box's inner single-line box. Every typed character passes the control's
+// filter before the box acts on it, and receiving the focus selects the whole text.
+class TextBox : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TextBox(QWidget *parent);
+
+    // Given a typed character code, gives the code to pass on; 0 drops the character.
+    std::function<int(int)> keyFilter;
+    // Runs after the font changed (the least height may have changed with it).
+    std::function<void()> fontChanged;
+
+    // The start of the selection, or the caret when nothing is selected (from 0).
+    int selStart() const;
+    // Selects `length` characters from selStart(), as far as the text goes.
+    void setSelLength(int length);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void updateMinimumHeight();
+};
+
+} // namespace pq::masktext

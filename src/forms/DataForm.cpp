@@ -1,0 +1,200 @@
+#include "forms/DataForm.h"
+
+#include "platform/core/Error.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/Dialogs.h"
+
+namespace pq::forms {
+
+using ui::MsgAnswer;
+using ui::MsgButtons;
+using ui::MsgIcon;
+
+namespace {
+const QString AddCaption = QStringLiteral("&Add");
+const QString EditCaption = QStringLiteral("&Edit");
+const QString UpdateCaption = QStringLiteral("&Update");
+} // namespace
+
+DataForm::DataForm(const QString &caption, double width, double height, quint32 backColor)
+    : ChildForm(caption, width, height, backColor)
+{
+}
+
+DataForm::Mode DataForm::mode() const
+{
+    if (!m_remove || m_remove->isEnabled())
+        return Mode::Browse;
+    return m_edit && m_edit->text() == UpdateCaption ? Mode::Editing : Mode::Adding;
+}
+
+void DataForm::setDataControls(const DataControls &controls)
+{
+    m_add = controls.add;
+    m_edit = controls.edit;
+    m_remove = controls.remove;
+    m_clear = controls.clear;
+    m_close = controls.close;
+    m_recordControls = {controls.recordControls.begin(), controls.recordControls.end()};
+    m_fieldFrames = {controls.fieldFrames.begin(), controls.fieldFrames.end()};
+
+    connect(m_add, &QAbstractButton::clicked, this, [this] { guarded([this] { addClicked(); }); });
+    connect(m_edit, &QAbstractButton::clicked, this, [this] { guarded([this] { editClicked(); }); });
+    connect(m_remove, &QAbstractButton::clicked, this, [this] { guarded([this] { deleteClicked(); }); });
+    connect(m_clear, &QAbstractButton::clicked, this, [this] { guarded([this] { clearClicked(); }); });
+    connect(m_close, &QAbstractButton::clicked, this, [this] { guarded([this] { closeClicked(); }); });
+
+    // One Esc shortcut whose button changes with the mode.
+    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), form(), nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(esc, &QShortcut::activated, this, [this] {
+        if (m_escButton && m_escButton->isEnabled())
+            m_escButton->click();
+    });
+    setBrowsing(true);
+}
+
+void DataForm::setBrowsing(bool browsing)
+{
+    for (QAbstractButton *button : {m_add.data(), m_edit.data(), m_remove.data()})
+        button->setEnabled(browsing);
+    for (const QPointer<QWidget> &control : std::as_const(m_recordControls))
+        control->setEnabled(browsing);
+    for (const QPointer<QWidget> &frame : std::as_const(m_fieldFrames))
+        frame->setEnabled(!browsing);
+    m_escButton = browsing ? m_close : m_clear;
+}
+
+void DataForm::EnabledButtnons()
+{
+    setBrowsing(true);
+}
+
+void DataForm::DisabledButtnons()
+{
+    setBrowsing(false);
+}
+
+bool DataForm::hasCurrentRow() const
+{
+    const db::Recordset *rs = records();
+    return rs && rs->isOpen() && !rs->isBOF() && !rs->isEOF();
+}
+
+void DataForm::showCurrentRow()
+{
+    ClearField();
+    if (hasCurrentRow())
+        InsertValuesIntoFields();
+}
+
+void DataForm::writeFields(bool adding)
+{
+    db::Recordset *rs = records();
+    if (!rs)
+        throw Error(QStringLiteral("The list is not open."), db::NotOpen);
+    try {
+        if (adding)
+            rs->addNew();
+        AddToDatabase();
+        rs->update();
+    } catch (...) {
+        // A refused field must not leave the others to be written later.
+        try {
+            rs->cancelUpdate();
+        } catch (const Error &) {
+        }
+        throw;
+    }
+}
+
+void DataForm::beginEntry(QAbstractButton *button, const QString &caption)
+{
+    button->setText(caption);
+    DisabledButtnons();
+    button->setEnabled(true);
+}
+
+void DataForm::finishEntry(QAbstractButton *button, const QString &caption, bool adding)
+{
+    if (!validate())
+        return;
+    writeFields(adding);
+    button->setText(caption);
+    EnabledButtnons();
+    showCurrentRow();
+}
+
+void DataForm::addClicked()
+{
+    if (m_add->text() != AddCaption) {
+        finishEntry(m_add, AddCaption, true);
+        return;
+    }
+    beginEntry(m_add, saveCaption());
+    prepareNewRecord();
+    firstField()->setFocus();
+}
+
+void DataForm::editClicked()
+{
+    if (!hasCurrentRow())
+        return;
+    if (m_edit->text() != EditCaption) {
+        finishEntry(m_edit, EditCaption, false);
+        return;
+    }
+    beginEntry(m_edit, UpdateCaption);
+    firstField()->setFocus();
+}
+
+void DataForm::deleteClicked()
+{
+    if (!hasCurrentRow())
+        return;
+    if (ui::msgBox(deleteQuestion(), MsgButtons::YesNo, MsgIcon::None, form()) != MsgAnswer::Yes)
+        return;
+    db::Recordset &rs = *records();
+    if (!guarded([&] {
+            rs.deleteCurrent();
+            ClearField();
+            if (rs.recordCount() > 0) {
+                rs.moveFirst();
+                InsertValuesIntoFields();
+            }
+        }))
+        deleteFailed();
+}
+
+void DataForm::clearClicked()
+{
+    if (mode() == Mode::Browse)
+        return;
+    m_add->setText(AddCaption);
+    m_edit->setText(EditCaption);
+    EnabledButtnons();
+    showCurrentRow();
+}
+
+void DataForm::closeClicked()
+{
+    unload();
+}
+
+bool DataForm::refuse(const QString &message, QWidget *field)
+{
+    ui::msgBox(message, MsgButtons::Ok, MsgIcon::Critical, form());
+    field->setFocus();
+    return false;
+}
+
+bool DataForm::requireFilled(const QList<Required> &fields)
+{
+    for (const Required &required : fields) {
+        if (required.text.isEmpty())
+            return refuse(required.message, required.field);
+    }
+    return true;
+}
+
+} // namespace pq::forms

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QKeyEvent>
+#include <memory>
+
+// Keys as the controls and their hosts see them: a typed character as its character code
+// (8 Backspace, 9 Tab, 13 Enter, 27 Escape, 1 to 26 for Ctrl+A to Ctrl+Z, so 3 copy, 22 paste,
+// 24 cut), and a pressed key as its key number (65 "A", 13 Enter, 37 to 40 the arrows, 46 Delete,
+// 112 F1, ...) with a shift state (1 Shift, 2 Ctrl, 4 Alt).
+namespace pq::activex::keys {
+
+// The character code the key types, or 0 for a key that types no character.
+int asciiOf(const QKeyEvent &event);
+// A key event that types `ascii` in place of `original`.
+std::unique_ptr<QKeyEvent> eventForAscii(int ascii, const QKeyEvent &original);
+
+// The key number of a key event, 0 when it has none.
+int keyCodeOf(const QKeyEvent &event);
+// A key event for another key number with the same shift state; nullptr when the number has no key.
+std::unique_ptr<QKeyEvent> eventForKeyCode(int keyCode, const QKeyEvent &original);
+int shiftOf(Qt::KeyboardModifiers modifiers);
+
+// Sends the keystroke Tab to the focused widget without waiting for it to be handled, so the
+// focus moves on to the next control once the current key is done.
+void postTab();
+
+} // namespace pq::activex::keys

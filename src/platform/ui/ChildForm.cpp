@@ -1,0 +1,167 @@
+#include "platform/ui/ChildForm.h"
+
+#include "platform/core/Error.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/FormFont.h"
+#include "platform/ui/OleColor.h"
+#include "platform/ui/Twips.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QShortcut>
+
+namespace pq::ui {
+
+// The client area of a form: closing it, however the close comes, unloads its form.
+class FormWindow final : public QWidget
+{
+public:
+    FormWindow(ChildForm *owner, QSize size) : m_owner(owner), m_size(size)
+    {
+        setFixedSize(size);
+        setAttribute(Qt::WA_DeleteOnClose);
+    }
+
+    QSize sizeHint() const override { return m_size; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (m_owner)
+            m_owner->formClosing(this);
+        event->accept();
+    }
+
+private:
+    QPointer<ChildForm> m_owner;
+    QSize m_size;
+};
+
+namespace {
+constexpr Qt::WindowFlags FixedDialogFlags = Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                             | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+}
+
+ChildForm::ChildForm(const QString &caption, double width, double height, quint32 backColor)
+    : m_caption(caption), m_width(width), m_height(height), m_backColor(backColor)
+{
+}
+
+ChildForm::~ChildForm()
+{
+    // Only reached with a window still open when the program ends without closing it.
+    if (m_frame && QCoreApplication::instance())
+        delete m_frame.data();
+}
+
+void ChildForm::load(QMdiArea *mdiArea)
+{
+    if (isLoaded())
+        return;
+    auto *form = new FormWindow(this, QSize(twips::toPixelsX(m_width), twips::toPixelsY(m_height)));
+    form->setWindowTitle(m_caption);
+    form->setFont(formFont("MS Sans Serif", 8.25));
+    form->setAutoFillBackground(true);
+    QPalette pal = form->palette();
+    pal.setColor(QPalette::Window, oleColor(m_backColor));
+    form->setPalette(pal);
+    m_form = form;
+
+    createControls(form);
+    if (mdiArea) {
+        QMdiSubWindow *sub = mdiArea->addSubWindow(form, Qt::SubWindow | FixedDialogFlags);
+        sub->setFixedSize(sub->sizeHint());
+        m_frame = sub;
+    } else {
+        form->setWindowFlags(Qt::Window | FixedDialogFlags);
+        m_frame = form;
+    }
+
+    try {
+        onLoad();
+    } catch (const Error &e) {
+        loadFailed(e.description());
+    } catch (const std::exception &e) {
+        loadFailed(QString::fromLocal8Bit(e.what()));
+    }
+    // The load handler may have closed the form again.
+    if (!isLoaded())
+        return;
+    m_frame->show();
+    if (mdiArea)
+        mdiArea->setActiveSubWindow(static_cast<QMdiSubWindow *>(m_frame.data()));
+}
+
+void ChildForm::unload()
+{
+    if (QWidget *outer = frame())
+        outer->close();
+}
+
+QWidget *ChildForm::frame() const { return m_form ? m_frame.data() : nullptr; }
+
+void ChildForm::formClosing(QWidget *form)
+{
+    if (form != m_form)
+        return;
+    runHandler([this] { onUnload(); }, m_form);
+    m_form = nullptr;
+    m_frame = nullptr;
+}
+
+double ChildForm::left() const
+{
+    const QWidget *outer = frame();
+    return outer ? twips::fromPixelsX(outer->frameGeometry().x()) : 0.0;
+}
+
+double ChildForm::top() const
+{
+    const QWidget *outer = frame();
+    return outer ? twips::fromPixelsY(outer->frameGeometry().y()) : 0.0;
+}
+
+double ChildForm::width() const
+{
+    const QWidget *outer = frame();
+    return outer ? twips::fromPixelsX(outer->frameGeometry().width()) : m_width;
+}
+
+double ChildForm::height() const
+{
+    const QWidget *outer = frame();
+    return outer ? twips::fromPixelsY(outer->frameGeometry().height()) : m_height;
+}
+
+void ChildForm::move(double left, double top)
+{
+    if (QWidget *outer = frame())
+        twips::place(outer, left, top);
+}
+
+void ChildForm::setIcon(const QIcon &icon)
+{
+    if (!isLoaded())
+        return;
+    m_form->setWindowIcon(icon);
+    m_frame->setWindowIcon(icon);
+}
+
+void ChildForm::loadFailed(const QString &description)
+{
+    msgBox(description, MsgButtons::Ok, MsgIcon::None, m_form);
+}
+
+void ChildForm::setCancelButton(QAbstractButton *button)
+{
+    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), m_form, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(esc, &QShortcut::activated, button, &QAbstractButton::click);
+}
+
+bool ChildForm::guarded(const std::function<void()> &step) { return runHandler(step, m_form); }
+
+} // namespace pq::ui

@@ -1,0 +1,142 @@
+#include "platform/ui/Dialogs.h"
+
+#include "platform/core/Error.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace pq::ui {
+namespace {
+
+QMessageBox::Icon toQt(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::Critical: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::Exclamation: return QMessageBox::Warning;
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton toQt(MsgAnswer answer)
+{
+    switch (answer) {
+    case MsgAnswer::Ok: return QMessageBox::Ok;
+    case MsgAnswer::Cancel: return QMessageBox::Cancel;
+    case MsgAnswer::Abort: return QMessageBox::Abort;
+    case MsgAnswer::Retry: return QMessageBox::Retry;
+    case MsgAnswer::Ignore: return QMessageBox::Ignore;
+    case MsgAnswer::Yes: return QMessageBox::Yes;
+    case MsgAnswer::No: return QMessageBox::No;
+    }
+    return QMessageBox::Ok;
+}
+
+class QtDialogs final : public Dialogs
+{
+public:
+    MsgAnswer message(const Message &message, QWidget *owner) override
+    {
+        QMessageBox box(toQt(message.icon), message.title, message.text, QMessageBox::NoButton,
+                        owner ? owner : QApplication::activeWindow());
+        const QList<MsgAnswer> answers = buttonsOf(message.buttons);
+        for (MsgAnswer answer : answers)
+            box.addButton(toQt(answer));
+        box.setDefaultButton(toQt(answers.first()));
+        box.exec();
+        const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
+        for (MsgAnswer answer : answers) {
+            if (toQt(answer) == pressed)
+                return answer;
+        }
+        // Closed without a button, where Esc has none to press: as if the last was pressed.
+        return answers.last();
+    }
+
+    QString openFileName(const OpenFileRequest &request, QWidget *owner) override
+    {
+        return QFileDialog::getOpenFileName(owner ? owner : QApplication::activeWindow(), request.title,
+                                            request.folder, request.filter);
+    }
+
+    bool choosePrinter(QPrinter &printer, QWidget *owner) override
+    {
+        QPrintDialog dialog(&printer, owner ? owner : QApplication::activeWindow());
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    QDate today() override { return QDate::currentDate(); }
+};
+
+Dialogs *&installed()
+{
+    static Dialogs *dialogs = nullptr;
+    return dialogs;
+}
+
+} // namespace
+
+QList<MsgAnswer> buttonsOf(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::Ok: return {MsgAnswer::Ok};
+    case MsgButtons::OkCancel: return {MsgAnswer::Ok, MsgAnswer::Cancel};
+    case MsgButtons::AbortRetryIgnore: return {MsgAnswer::Abort, MsgAnswer::Retry, MsgAnswer::Ignore};
+    case MsgButtons::YesNoCancel: return {MsgAnswer::Yes, MsgAnswer::No, MsgAnswer::Cancel};
+    case MsgButtons::YesNo: return {MsgAnswer::Yes, MsgAnswer::No};
+    case MsgButtons::RetryCancel: return {MsgAnswer::Retry, MsgAnswer::Cancel};
+    }
+    return {MsgAnswer::Ok};
+}
+
+Dialogs::~Dialogs() = default;
+
+Dialogs &Dialogs::current()
+{
+    static QtDialogs real;
+    Dialogs *dialogs = installed();
+    return dialogs ? *dialogs : real;
+}
+
+Dialogs *Dialogs::install(Dialogs *dialogs)
+{
+    Dialogs *previous = installed();
+    installed() = dialogs;
+    return previous;
+}
+
+QString applicationTitle() { return QStringLiteral("Scrivel"); }
+
+MsgAnswer msgBox(const QString &text, MsgButtons buttons, MsgIcon icon, QWidget *owner)
+{
+    return Dialogs::current().message(Message{text, applicationTitle(), icon, buttons}, owner);
+}
+
+QString openFileName(QWidget *owner, const QString &title, const QString &filter, const QString &folder)
+{
+    return Dialogs::current().openFileName(OpenFileRequest{title, filter, folder}, owner);
+}
+
+bool choosePrinter(QPrinter &printer, QWidget *owner) { return Dialogs::current().choosePrinter(printer, owner); }
+
+QDate today() { return Dialogs::current().today(); }
+
+bool runHandler(const std::function<void()> &step, QWidget *owner)
+{
+    try {
+        step();
+        return true;
+    } catch (const Error &e) {
+        msgBox(e.description(), MsgButtons::Ok, MsgIcon::None, owner);
+    } catch (const std::exception &e) {
+        msgBox(QString::fromLocal8Bit(e.what()), MsgButtons::Ok, MsgIcon::None, owner);
+    }
+    return false;
+}
+
+} // namespace pq::ui

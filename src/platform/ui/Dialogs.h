@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <functional>
+
+class QPrinter;
+class QWidget;
+
+namespace pq::ui {
+
+enum class MsgIcon { None, Critical, Question, Exclamation, Information };
+enum class MsgButtons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+enum class MsgAnswer { Ok, Cancel, Abort, Retry, Ignore, Yes, No };
+
+// The buttons of a box, in the order they stand; the first is the default one.
+QList<MsgAnswer> buttonsOf(MsgButtons buttons);
+
+// One message box as shown to the user.
+struct Message
+{
+    QString text;
+    QString title;
+    MsgIcon icon = MsgIcon::None;
+    MsgButtons buttons = MsgButtons::Ok;
+
+    bool operator==(const Message &) const = default;
+};
+
+struct OpenFileRequest
+{
+    QString title;
+    QString filter; // QFileDialog filter text; empty: every file
+    QString folder; // starting folder; empty: the dialog's own choice
+};
+
+// Every message box, open-file dialog and printer dialog goes through the service in place, and so
+// does reading today's date: tests put a scripted service in place and nothing waits for a person.
+class Dialogs
+{
+public:
+    virtual ~Dialogs();
+
+    virtual MsgAnswer message(const Message &message, QWidget *owner) = 0;
+    // The chosen file's path, or empty when the user cancelled.
+    virtual QString openFileName(const OpenFileRequest &request, QWidget *owner) = 0;
+    // Lets the user choose the printer and its settings into printer; false when cancelled.
+    virtual bool choosePrinter(QPrinter &printer, QWidget *owner) = 0;
+    virtual QDate today() = 0;
+
+    static Dialogs &current();
+    // Puts dialogs in place (nullptr: the real ones again) and returns the service it replaces.
+    static Dialogs *install(Dialogs *dialogs);
+};
+
+// The program's title, which every message box carries.
+QString applicationTitle();
+
+// Shows a message box with the program's title and returns the button pressed.
+MsgAnswer msgBox(const QString &text, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
+                 QWidget *owner = nullptr);
+QString openFileName(QWidget *owner, const QString &title = QString(), const QString &filter = QString(),
+                     const QString &folder = QString());
+bool choosePrinter(QPrinter &printer, QWidget *owner = nullptr);
+QDate today();
+
+// Runs one step of an event handler. A failure (pq::Error or any std::exception) is shown with its
+// description in a message box with OK, and false is returned: no failure leaves a handler.
+bool runHandler(const std::function<void()> &step, QWidget *owner = nullptr);
+
+} // namespace pq::ui

@@ -1,0 +1,130 @@
+#include "platform/ui/ScriptedDialogs.h"
+
+#include <QTest>
+
+namespace pq::ui {
+namespace {
+
+// What a box answers when the person walks away from it: its last button.
+MsgAnswer cancelled(MsgButtons buttons) { return buttonsOf(buttons).last(); }
+
+const char *iconName(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::None: return "None";
+    case MsgIcon::Critical: return "Critical";
+    case MsgIcon::Question: return "Question";
+    case MsgIcon::Exclamation: return "Exclamation";
+    case MsgIcon::Information: return "Information";
+    }
+    return "?";
+}
+
+const char *buttonsName(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::Ok: return "Ok";
+    case MsgButtons::OkCancel: return "OkCancel";
+    case MsgButtons::AbortRetryIgnore: return "AbortRetryIgnore";
+    case MsgButtons::YesNoCancel: return "YesNoCancel";
+    case MsgButtons::YesNo: return "YesNo";
+    case MsgButtons::RetryCancel: return "RetryCancel";
+    }
+    return "?";
+}
+
+void fail(const QString &what)
+{
+    QTest::qFail(what.toUtf8().constData(), __FILE__, __LINE__);
+}
+
+} // namespace
+
+ScriptedDialogs::ScriptedDialogs() : m_replaced(Dialogs::install(this)) {}
+
+ScriptedDialogs::~ScriptedDialogs() { Dialogs::install(m_replaced); }
+
+void ScriptedDialogs::answer(MsgAnswer answer) { m_answers.enqueue(answer); }
+
+void ScriptedDialogs::answerOpenFile(const QString &path) { m_files.enqueue(path); }
+
+void ScriptedDialogs::answerPrinter(bool accept, std::function<void(QPrinter &)> choose)
+{
+    m_printers.enqueue(PrinterAnswer{accept, std::move(choose)});
+}
+
+QStringList ScriptedDialogs::messageTexts() const
+{
+    QStringList texts;
+    for (const Message &m : m_messages)
+        texts << m.text;
+    return texts;
+}
+
+int ScriptedDialogs::unusedAnswers() const { return int(m_answers.size() + m_files.size() + m_printers.size()); }
+
+MsgAnswer ScriptedDialogs::message(const Message &message, QWidget *)
+{
+    m_messages << message;
+    const QString shown = QString::fromUtf8(toString(message));
+    if (m_answers.isEmpty()) {
+        fail(QStringLiteral("Unexpected message box: ") + shown);
+        return cancelled(message.buttons);
+    }
+    const MsgAnswer answer = m_answers.dequeue();
+    if (!buttonsOf(message.buttons).contains(answer)) {
+        fail(QStringLiteral("Queued answer %1 is not a button of the message box %2")
+                 .arg(QLatin1String(answerName(answer)), shown));
+        return cancelled(message.buttons);
+    }
+    return answer;
+}
+
+QString ScriptedDialogs::openFileName(const OpenFileRequest &request, QWidget *)
+{
+    m_openFileRequests << request;
+    if (m_files.isEmpty()) {
+        fail(QStringLiteral("Unexpected open-file dialog"));
+        return QString();
+    }
+    return m_files.dequeue();
+}
+
+bool ScriptedDialogs::choosePrinter(QPrinter &printer, QWidget *)
+{
+    ++m_printerRequests;
+    if (m_printers.isEmpty()) {
+        fail(QStringLiteral("Unexpected printer dialog"));
+        return false;
+    }
+    const PrinterAnswer answer = m_printers.dequeue();
+    if (answer.accept && answer.choose)
+        answer.choose(printer);
+    return answer.accept;
+}
+
+QDate ScriptedDialogs::today() { return m_today.isValid() ? m_today : QDate::currentDate(); }
+
+const char *answerName(MsgAnswer answer)
+{
+    switch (answer) {
+    case MsgAnswer::Ok: return "Ok";
+    case MsgAnswer::Cancel: return "Cancel";
+    case MsgAnswer::Abort: return "Abort";
+    case MsgAnswer::Retry: return "Retry";
+    case MsgAnswer::Ignore: return "Ignore";
+    case MsgAnswer::Yes: return "Yes";
+    case MsgAnswer::No: return "No";
+    }
+    return "?";
+}
+
+char *toString(const Message &message)
+{
+    const QString text = QStringLiteral("\"%1\" (title \"%2\", icon %3, buttons %4)")
+                             .arg(message.text, message.title, QLatin1String(iconName(message.icon)),
+                                  QLatin1String(buttonsName(message.buttons)));
+    return qstrdup(text.toUtf8().constData());
+}
+
+} // namespace pq::ui

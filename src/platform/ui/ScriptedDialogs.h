@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/ui/Dialogs.h"
+
+#include <QList>
+#include <QQueue>
+#include <QStringList>
+#include <functional>
+
+namespace pq::ui {
+
+// Dialogs for tests: answers are queued beforehand, and every message box shown can be read back.
+// A dialog that comes without a queued answer (or an answer that is not one of its buttons) fails
+// the running test and is answered as if cancelled, so nothing ever waits for a person.
+class ScriptedDialogs final : public Dialogs
+{
+public:
+    ScriptedDialogs();           // puts itself in place
+    ~ScriptedDialogs() override; // puts back the dialogs it replaced
+
+    // The next message box is answered with answer.
+    void answer(MsgAnswer answer);
+    // The next open-file dialog returns path (empty: cancelled).
+    void answerOpenFile(const QString &path);
+    // The next printer dialog is accepted after choose (if any) has set the printer up, or cancelled.
+    void answerPrinter(bool accept, std::function<void(QPrinter &)> choose = {});
+    void setToday(const QDate &date) { m_today = date; }
+
+    // Every message box shown, in order.
+    const QList<Message> &messages() const { return m_messages; }
+    QStringList messageTexts() const;
+    const QList<OpenFileRequest> &openFileRequests() const { return m_openFileRequests; }
+    int printerRequests() const { return m_printerRequests; }
+    // Answers queued and not yet used by a dialog.
+    int unusedAnswers() const;
+    void clearMessages() { m_messages.clear(); }
+
+    MsgAnswer message(const Message &message, QWidget *owner) override;
+    QString openFileName(const OpenFileRequest &request, QWidget *owner) override;
+    bool choosePrinter(QPrinter &printer, QWidget *owner) override;
+    QDate today() override;
+
+private:
+    struct PrinterAnswer
+    {
+        bool accept;
+        std::function<void(QPrinter &)> choose;
+    };
+
+    Dialogs *m_replaced;
+    QQueue<MsgAnswer> m_answers;
+    QQueue<QString> m_files;
+    QQueue<PrinterAnswer> m_printers;
+    QList<Message> m_messages;
+    QList<OpenFileRequest> m_openFileRequests;
+    int m_printerRequests = 0;
+    QDate m_today;
+};
+
+// Lets QCOMPARE print a message box.
+char *toString(const Message &message);
+const char *answerName(MsgAnswer answer);
+
+} // namespace pq::ui

@@ -1,0 +1,44 @@
+#include "platform/ui/Shell.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace pq::ui {
+namespace {
+
+class DesktopShell final : public Shell
+{
+public:
+    void open(const QString &address, QWidget *) override
+    {
+        QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
+    }
+};
+
+Shell *&installed()
+{
+    static Shell *shell = nullptr;
+    return shell;
+}
+
+} // namespace
+
+Shell::~Shell() = default;
+
+Shell &Shell::current()
+{
+    static DesktopShell desktop;
+    Shell *shell = installed();
+    return shell ? *shell : desktop;
+}
+
+Shell *Shell::install(Shell *shell)
+{
+    Shell *previous = installed();
+    installed() = shell;
+    return previous;
+}
+
+void shellOpen(const QString &address, QWidget *owner) { Shell::current().open(address, owner); }
+
+} // namespace pq::ui

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace pq::ui {
+
+// The desktop's "open" of an address (a mailto: link opens the mail program). Replaceable so
+// tests can see what would have been opened.
+class Shell
+{
+public:
+    virtual ~Shell();
+    // Asks the desktop to open address. The result is not reported: nothing is shown on failure.
+    virtual void open(const QString &address, QWidget *owner) = 0;
+
+    static Shell &current();
+    // Puts a shell in place (nullptr: the desktop's again) and returns the one it replaces.
+    static Shell *install(Shell *shell);
+};
+
+void shellOpen(const QString &address, QWidget *owner = nullptr);
+
+} // namespace pq::ui

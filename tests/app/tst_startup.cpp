@@ -1,0 +1,180 @@
+#include "app/Globals.h"
+#include "app/MDIForm1.h"
+#include "app/frmSplash.h"
+#include "platform/ui/ScriptedDialogs.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pq::app;
+using namespace pq::ui;
+
+namespace {
+const QString Prefix = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=");
+const QString DefaultPassword = QStringLiteral("Jet OLEDB:Database Password=Wbnrpx7Ke#64%93*TMJS");
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void splashThenTheMainWindowAfterTheTick();
+    void connectionStringFromTheProgramFolder_data();
+    void connectionStringFromTheProgramFolder();
+    void failedTickIsShownAndRetriedByTheTimer();
+    void secondCopyOfTheProgramEndsAtOnce();
+
+private:
+    QTemporaryDir m_folder;
+    ScriptedDialogs m_dialogs;
+};
+
+void TestStartup::initTestCase()
+{
+    // Our own runtime folder: the start-up guard of this test meets no other program. Static, so
+    // that it outlives the splash, which keeps its guard until the very end.
+    static QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+}
+
+void TestStartup::cleanup()
+{
+    frmSplash::instance().unload();
+    MDIForm1::instance().unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setConnectionString(QString());
+    QCOMPARE(m_dialogs.unusedAnswers(), 0);
+    m_dialogs.clearMessages();
+}
+
+void TestStartup::splashThenTheMainWindowAfterTheTick()
+{
+    frmSplash &splash = frmSplash::instance();
+    splash.setProgramDir(m_folder.path());
+    QVERIFY(splash.start());
+
+    QVERIFY(splash.window->isVisible());
+    QVERIFY(splash.window->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(splash.window->size(), QSize(452, 170)); // 6780 x 2550 twips
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY((splash.window->geometry().center() - screen.center()).manhattanLength() <= 2);
+    QCOMPARE(splash.lblProductName->text(), QStringLiteral("Scrivel"));
+    QCOMPARE(splash.lblVersion->text(), QStringLiteral("Version 5.4"));
+    QVERIFY(splash.lblCompany->isHidden());
+    QCOMPARE(splash.lblCompany->text(), QStringLiteral("Company : Orvane (support@orvane.example.com)"));
+    QCOMPARE(splash.Timer1->interval(), 2000);
+    QVERIFY(splash.Timer1->isActive());
+    QVERIFY(!MDIForm1::instance().isLoaded());
+    QVERIFY(ConnectionString().isEmpty());
+
+    // The real timer hands over.
+    QTRY_VERIFY(MDIForm1::instance().isLoaded());
+    QVERIFY(!splash.isLoaded());
+    QVERIFY(MDIForm1::instance().window()->isMaximized());
+    QCOMPARE(ConnectionString(), Prefix + m_folder.path() + QStringLiteral("/mdac.dll;") + DefaultPassword);
+    QVERIFY(m_dialogs.messages().isEmpty());
+}
+
+void TestStartup::connectionStringFromTheProgramFolder_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("iniPassword");
+    QTest::addColumn<QString>("expected");
+
+    const QString temp = m_folder.path();
+    QTest::newRow("program folder") << temp << QString()
+                                    << Prefix + temp + QStringLiteral("/mdac.dll;") + DefaultPassword;
+    QTest::newRow("root folder, nothing normalised")
+        << QStringLiteral("/") << QString() << Prefix + QStringLiteral("//mdac.dll;") + DefaultPassword;
+    QTest::newRow("trailing separator kept") << QStringLiteral("/srv/cheque books/") << QString()
+                                             << Prefix + QStringLiteral("/srv/cheque books//mdac.dll;") + DefaultPassword;
+    QTest::newRow("password setting beside the program")
+        << temp + QStringLiteral("/office") << QStringLiteral("Ledger;42")
+        << Prefix + temp + QStringLiteral("/office/mdac.dll;Jet OLEDB:Database Password=Ledger;42");
+}
+
+void TestStartup::connectionStringFromTheProgramFolder()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, iniPassword);
+    QFETCH(QString, expected);
+    if (!iniPassword.isEmpty()) {
+        QVERIFY(QDir().mkpath(folder));
+        QSettings ini(folder + QStringLiteral("/payquill.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Database/DatabasePassword"), iniPassword);
+    }
+
+    frmSplash &splash = frmSplash::instance();
+    QVERIFY(splash.start());
+    splash.setProgramDir(folder);
+    splash.timer1Tick();
+
+    QCOMPARE(ConnectionString(), expected);
+    QVERIFY(MDIForm1::instance().isLoaded());
+    QVERIFY(!splash.isLoaded());
+}
+
+void TestStartup::failedTickIsShownAndRetriedByTheTimer()
+{
+    frmSplash &splash = frmSplash::instance();
+    QVERIFY(splash.start());
+    splash.setProgramDir(QString());
+    m_dialogs.answer(MsgAnswer::Ok);
+    splash.timer1Tick();
+
+    const QList<Message> expected{
+        {QStringLiteral("The program's folder is not known."), QStringLiteral("Scrivel"), MsgIcon::None, MsgButtons::Ok}};
+    QCOMPARE(m_dialogs.messages(), expected);
+    QVERIFY(splash.isLoaded());
+    QVERIFY(splash.window->isVisible());
+    QVERIFY(splash.Timer1->isActive());
+    QVERIFY(!MDIForm1::instance().isLoaded());
+
+    // The next tick of the timer tries again, and now succeeds.
+    splash.setProgramDir(m_folder.path());
+    QTRY_VERIFY(MDIForm1::instance().isLoaded());
+    QVERIFY(!splash.isLoaded());
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    QVERIFY(ConnectionString().contains(m_folder.path() + QStringLiteral("/mdac.dll;")));
+}
+
+void TestStartup::secondCopyOfTheProgramEndsAtOnce()
+{
+    const QString binDir = qEnvironmentVariable("PAYQUILL_BIN_DIR",
+                                                QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
+    const QString program = binDir + QStringLiteral("/payquill");
+    QVERIFY2(QFile::exists(program), qPrintable(program));
+    QTemporaryDir runtime; // a user of their own: no copy runs yet
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(program, {});
+    QVERIFY(first.waitForStarted());
+    QTRY_VERIFY(QFile::exists(runtime.filePath(QStringLiteral("payquill.lock"))));
+    QCOMPARE(first.state(), QProcess::Running);
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(program, {});
+    QVERIFY(second.waitForFinished());
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(first.state(), QProcess::Running);
+
+    first.kill();
+    first.waitForFinished();
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

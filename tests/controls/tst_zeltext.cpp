@@ -1,0 +1,308 @@
+#include "ControlWindow.h"
+#include "controls/host/ZelTextHost.h"
+#include "controls/masktext/ZelTextInterface.h"
+#include "platform/core/Error.h"
+#include "platform/ui/Twips.h"
+
+#include <QClipboard>
+#include <QKeySequence>
+#include <QSignalSpy>
+#include <QtTest>
+
+using pq::activex::PropertyBag;
+using pq::controls::ZelTextHost;
+
+class TestZelText : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QLineEdit *textBox(ZelTextHost *host) { return host->controlWidget()->findChild<QLineEdit *>(); }
+
+    // A numeric box holding `text`, with the caret at `caret` placed by keys (-1: whole text
+    // selected by entering the box).
+    static void prepareNumeric(ControlWindow<ZelTextHost> &w, const QString &text, int decimals, int caret)
+    {
+        w.host->setNumeric(true);
+        w.host->setDecimalPlaces(decimals);
+        w.host->setText(text);
+        w.next->setFocus();
+        w.host->setFocus();
+        if (caret >= 0) {
+            w.key(Qt::Key_Home);
+            for (int i = 0; i < caret; ++i)
+                w.key(Qt::Key_Right);
+        }
+    }
+
+private slots:
+    void initTestCase() { prepareControlTests(); }
+
+    void numericKeys_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("selected"); // null: not checked
+
+        const QString any;
+        QTest::newRow("full fraction, caret at end: refused") << "12.34" << 2 << 5 << QKeySequence("5") << "12.34" << any;
+        QTest::newRow("full fraction, caret before last digit: overwrites") << "12.34" << 2 << 4 << QKeySequence("5") << "12.35" << any;
+        QTest::newRow("full fraction, caret after point: overwrites") << "12.34" << 2 << 3 << QKeySequence("5") << "12.54" << any;
+        QTest::newRow("full fraction, caret before point: inserts") << "12.34" << 2 << 2 << QKeySequence("5") << "125.34" << any;
+        QTest::newRow("fraction not full: appends") << "12.3" << 2 << 4 << QKeySequence("4") << "12.34" << any;
+        QTest::newRow("whole text selected: replaced") << "12.34" << 2 << -1 << QKeySequence("7") << "7" << any;
+        QTest::newRow("point with no decimals") << "12" << 0 << 2 << QKeySequence(".") << "12" << any;
+        QTest::newRow("second point") << "1.5" << 2 << 1 << QKeySequence(".") << "1.5" << any;
+        QTest::newRow("point over selected text that has one") << "12.34" << 2 << -1 << QKeySequence(".") << "12.34" << "12.34";
+        QTest::newRow("minus") << "12" << 2 << 2 << QKeySequence("-") << "12" << any;
+        QTest::newRow("letter") << "12" << 2 << 2 << QKeySequence("A") << "12" << any;
+        QTest::newRow("space") << "12" << 2 << 2 << QKeySequence(Qt::Key_Space) << "12" << any;
+        QTest::newRow("cut shortcut") << "12" << 2 << -1 << QKeySequence(QKeySequence::Cut) << "12" << any;
+        QTest::newRow("paste shortcut") << "12" << 2 << 2 << QKeySequence(QKeySequence::Paste) << "12" << any;
+        QTest::newRow("cancelled letter in full fraction still selects")
+            << "12.34" << 2 << 3 << QKeySequence("A") << "12.34" << "3";
+        QTest::newRow("backspace in full fraction") << "12.34" << 2 << 5 << QKeySequence(Qt::Key_Backspace) << "12.3" << "";
+        QTest::newRow("backspace inside full fraction") << "12.34" << 2 << 4 << QKeySequence(Qt::Key_Backspace) << "12.4" << "";
+    }
+
+    void numericKeys()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, decimals);
+        QFETCH(int, caret);
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, expected);
+        QFETCH(QString, selected);
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("99"));
+        ControlWindow<ZelTextHost> w;
+        prepareNumeric(w, text, decimals, caret);
+        QTest::keySequence(w.handle(), keys);
+
+        QCOMPARE(w.host->text(), expected);
+        if (!selected.isNull())
+            QCOMPARE(textBox(w.host)->selectedText(), selected);
+    }
+
+    void plainBoxTakesEveryCharacter()
+    {
+        ControlWindow<ZelTextHost> w({{QStringLiteral("Text"), QString()}});
+        w.type(QStringLiteral("-ab.1.2"));
+        QCOMPARE(w.host->text(), QStringLiteral("-ab.1.2"));
+    }
+
+    void emptiedNumericBoxShowsSelectedZeroAndChangesTwice()
+    {
+        ControlWindow<ZelTextHost> w;
+        prepareNumeric(w, QStringLiteral("5"), 2, -1);
+        QStringList seen;
+        connect(w.host, &ZelTextHost::changed, w.host, [&] { seen << w.host->text(); });
+
+        w.key(Qt::Key_Backspace);
+
+        QCOMPARE(seen, QStringList({QStringLiteral("0"), QStringLiteral("0")}));
+        QCOMPARE(textBox(w.host)->selectedText(), QStringLiteral("0"));
+        w.type(QStringLiteral("8"));
+        QCOMPARE(w.host->text(), QStringLiteral("8"));
+    }
+
+    void writingIsNumeric()
+    {
+        ControlWindow<ZelTextHost> w({{QStringLiteral("Text"), QStringLiteral("abc")}});
+        w.host->setNumeric(true);
+        QCOMPARE(w.host->text(), QStringLiteral("0"));
+        QCOMPARE(w.host->alignment(), 1);
+        w.host->setNumeric(false);
+        QCOMPARE(w.host->text(), QStringLiteral("0"));
+        QCOMPARE(w.host->alignment(), 1);
+
+        // A program's write is not filtered.
+        w.host->setNumeric(true);
+        w.host->setText(QStringLiteral("abc"));
+        QCOMPARE(w.host->text(), QStringLiteral("abc"));
+    }
+
+    void enterMovesToNextControl_data()
+    {
+        QTest::addColumn<bool>("numeric");
+        QTest::newRow("plain") << false;
+        QTest::newRow("numeric") << true;
+    }
+
+    void enterMovesToNextControl()
+    {
+        QFETCH(bool, numeric);
+        ControlWindow<ZelTextHost> w({{QStringLiteral("Text"), QStringLiteral("12")}, {QStringLiteral("IsNumeric"), numeric}});
+        QVERIFY(textBox(w.host)->hasFocus());
+        w.key(Qt::Key_Return);
+        QTRY_VERIFY(w.next->hasFocus());
+        QCOMPARE(w.host->text(), QStringLiteral("12"));
+    }
+
+    void focusSelectsWholeText()
+    {
+        ControlWindow<ZelTextHost> w({{QStringLiteral("Text"), QStringLiteral("Rupees")}});
+        w.next->setFocus();
+        QTest::keyClick(w.handle(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(textBox(w.host)->hasFocus());
+        QCOMPARE(textBox(w.host)->selectedText(), QStringLiteral("Rupees"));
+        QCOMPARE(textBox(w.host)->selectionStart(), 0);
+    }
+
+    void trimmedReading_data()
+    {
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<bool>("trim");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("replaceText");
+        QTest::newRow("trimmed") << "  ab c  " << true << "ab c" << "ab c";
+        QTest::newRow("untrimmed") << "  ab c  " << false << "  ab c  " << "ab c";
+        QTest::newRow("only spaces go") << "\tab \t " << true << "\tab \t" << "\tab \t";
+        QTest::newRow("apostrophes doubled") << " Arc's shop's " << true << "Arc's shop's" << "Arc''s shop''s";
+        QTest::newRow("apostrophes doubled, untrimmed") << " Arc's shop's " << false << " Arc's shop's " << "Arc''s shop''s";
+    }
+
+    void trimmedReading()
+    {
+        QFETCH(QString, raw);
+        QFETCH(bool, trim);
+        QFETCH(QString, text);
+        QFETCH(QString, replaceText);
+        ControlWindow<ZelTextHost> w({{QStringLiteral("IsTrim"), trim}});
+        w.host->setText(raw);
+        QCOMPARE(w.host->text(), text);
+        QCOMPARE(w.host->replaceText(), replaceText);
+    }
+
+    void upperCaseFirstLetter_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("word") << "rupees" << "Rupees";
+        QTest::newRow("digit first") << "1abc" << "1abc";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void upperCaseFirstLetter()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, output);
+        ControlWindow<ZelTextHost> w;
+        QCOMPARE(w.host->upperCaseFirstLetter(input), output);
+    }
+
+    void resize()
+    {
+        ControlWindow<ZelTextHost> w;
+        QLineEdit *box = textBox(w.host);
+
+        w.host->setGeometryTwips(150, 150, 3000, 600);
+        QCOMPARE(w.host->height(), pq::twips::toPixelsY(600));
+        QCOMPARE(box->geometry(), QRect(0, 0, w.host->width(), w.host->height() - 2));
+
+        // Lower than a line of text: the control grows back to hold the box.
+        w.host->setGeometryTwips(150, 150, 3000, 60);
+        QCOMPARE(box->height(), box->minimumHeight());
+        QCOMPARE(w.host->height(), box->minimumHeight() + 2);
+
+        // Under 20 twips the box is left as it was.
+        w.host->setGeometryTwips(150, 150, 3000, 315);
+        const QRect before = box->geometry();
+        w.host->setGeometryTwips(150, 150, 15, 315);
+        QCOMPARE(box->geometry(), before);
+        w.host->setGeometryTwips(150, 150, 3000, 15);
+        QCOMPARE(box->geometry(), before);
+    }
+
+    void savedSettingsRoundTrip()
+    {
+        ControlWindow<ZelTextHost> w;
+        // Loaded from an empty bag, every value is its default and nothing is saved.
+        QCOMPARE(w.host->saveProperties(), PropertyBag());
+
+        w.host->setNumeric(true);
+        w.host->setTrim(false);
+        w.host->setDecimalPlaces(2);
+        w.host->setBackColor(0x0000FF);
+        const PropertyBag saved = w.host->saveProperties();
+        QCOMPARE(saved.keys(), QStringList({"Alignment", "BackColor", "Text", "IsNumeric", "IsTrim", "DecimalPlaces"}));
+
+        ZelTextHost copy(w.window.get(), saved);
+        QCOMPARE(copy.text(), QStringLiteral("0"));
+        QCOMPARE(copy.alignment(), 1);
+        QCOMPARE(copy.isNumeric(), true);
+        QCOMPARE(copy.isTrim(), false);
+        QCOMPARE(copy.decimalPlaces(), 2);
+        QCOMPARE(copy.backColor(), 0x0000FFu);
+        QCOMPARE(copy.saveProperties(), saved);
+    }
+
+    void loadingNumericKeepsSavedTextAndAlignment()
+    {
+        ControlWindow<ZelTextHost> w({{QStringLiteral("Text"), QString()}, {QStringLiteral("IsNumeric"), true}});
+        QCOMPARE(w.host->text(), QString());
+        QCOMPARE(w.host->alignment(), 0);
+    }
+
+    void freshInstanceIsUntrimmed()
+    {
+        pq::activex::ControlHost fresh(QString::fromLatin1(pq::zeltext::ProgId), nullptr, std::nullopt);
+        QCOMPARE(fresh.get(pq::zeltext::dispid::IsTrim).toBool(), false);
+    }
+
+    void ambientFontIsTheDefault()
+    {
+        QWidget form;
+        QFont font(QStringLiteral("Liberation Serif"), 13);
+        form.setFont(font);
+        ZelTextHost box(&form, QRect(0, 0, 2000, 315));
+        QCOMPARE(box.controlFont(), font);
+        QVERIFY(!box.saveProperties().contains(QStringLiteral("Font")));
+
+        QFont other(QStringLiteral("Liberation Sans"), 9);
+        box.setControlFont(other);
+        QCOMPARE(box.saveProperties().value(QStringLiteral("Font")).value<QFont>(), other);
+    }
+
+    void propertyChangedNotice()
+    {
+        ControlWindow<ZelTextHost> w;
+        QSignalSpy spy(w.host, &ZelTextHost::propertyChanged);
+        w.host->setBackColor(0x80000005);
+        w.host->setText(QStringLiteral("x"));
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("BackColor"));
+        QCOMPARE(spy.at(1).at(0).toString(), QString());
+    }
+
+    void refusedValues_data()
+    {
+        QTest::addColumn<int>("dispId");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("code");
+        QTest::newRow("alignment out of range") << int(pq::zeltext::dispid::Alignment) << QVariant(5) << 380;
+        QTest::newRow("decimals overflow") << int(pq::zeltext::dispid::DecimalPlaces) << QVariant(40000) << 6;
+        QTest::newRow("not a number") << int(pq::zeltext::dispid::MaxLength) << QVariant(QStringLiteral("many")) << 13;
+        QTest::newRow("no such colour") << int(pq::zeltext::dispid::BackColor) << QVariant(0x81000000u) << 380;
+    }
+
+    void refusedValues()
+    {
+        QFETCH(int, dispId);
+        QFETCH(QVariant, value);
+        QFETCH(int, code);
+        ControlWindow<ZelTextHost> w;
+        try {
+            w.host->put(dispId, value);
+            QFAIL("the write was accepted");
+        } catch (const pq::Error &e) {
+            QCOMPARE(e.code(), code);
+        }
+    }
+};
+
+QTEST_MAIN(TestZelText)
+#include "tst_zeltext.moc"
