@@ -1,5 +1,6 @@
 #include "app/Artwork.h"
 #include "app/frmSplash.h"
+#include "chequebook/frmChequeMaster.h"
 #include "currency/frmCurrencyMaster.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setWindowIcon(pq::app::Artwork::appIcon());
+    pq::chequebook::frmChequeMaster::addToToolbar();
     pq::currency::frmCurrencyMaster::addToToolbar();
     // A second copy ends here without a word.
     if (!pq::app::frmSplash::instance().start())

@@ -5,6 +5,8 @@
 #include "chequebook/LayoutRecord.h"
 #include "chequebook/SizingHandles.h"
 #include "platform/core/Error.h"
+#include "platform/ui/FormFont.h"
+#include "platform/ui/OleColor.h"
 #include "platform/ui/Twips.h"
 
 #include <QLabel>
@@ -18,19 +20,9 @@ namespace {
 
 using Item = DesignerItem;
 
-QRect pixelRect(const TwipRect &r)
+void place(QWidget *widget, const TwipRect &r)
 {
-    return QRect(twips::toPixelsX(r.left), twips::toPixelsY(r.top), twips::toPixelsX(r.width),
-                 twips::toPixelsY(r.height));
-}
-
-QFont formFont(bool bold)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(8.25);
-    font.setBold(bold);
-    return font;
+    twips::place(widget, r.left, r.top, r.width, r.height);
 }
 
 void setBackground(QWidget *widget, const QColor &color)
@@ -65,7 +57,7 @@ LayoutDesigner::LayoutDesigner(SizingHandles &handles, QWidget *parent)
     : QFrame(parent)
     , m_handles(handles)
 {
-    setAutoFillBackground(true);
+    setBackground(this, ui::oleColor(0x8000000F));
     // Disabled, the area only stops reacting; it keeps its look.
     QPalette look = palette();
     for (int role = 0; role < QPalette::NColorRoles; ++role) {
@@ -75,6 +67,12 @@ LayoutDesigner::LayoutDesigner(SizingHandles &handles, QWidget *parent)
     setPalette(look);
     createWidgets();
     sync();
+}
+
+LayoutDesigner::~LayoutDesigner()
+{
+    // The drag outline belongs to the window, which outlives the designer.
+    delete m_outline;
 }
 
 QLabel *LayoutDesigner::addLabel(DesignerItem item, const char *name, const QString &caption)
@@ -104,7 +102,7 @@ void LayoutDesigner::createWidgets()
     // Created bottom to top: the picture lies behind everything else.
     addWidget(Item::Picture, new ChequePicture(this), "imgCheque");
 
-    const QFont plain = formFont(false);
+    const QFont plain = ui::formFont("MS Sans Serif", 8.25);
     for (auto [item, name, caption] : {std::tuple{Item::PayPre, "lblPayPre", "Pay"},
                                        std::tuple{Item::RupeesPre, "lblRupeesPre", "Currency"},
                                        std::tuple{Item::Issue, "lblIssue", "Issue"}})
@@ -115,8 +113,8 @@ void LayoutDesigner::createWidgets()
     currSign->setFont(plain);
     currSign->hide();
 
-    const QFont bold = formFont(true);
-    const QColor lightGrey(0xE0, 0xE0, 0xE0);
+    const QFont bold = ui::formFont("MS Sans Serif", 8.25, true);
+    const QColor lightGrey = ui::oleColor(0x00E0E0E0);
     const std::array<std::tuple<Item, const char *, const char *>, 10> labels{{
         {Item::Payes, "lblPayes", "A/c Payee"},
         {Item::Date, "lblDate", "20/10/1981"},
@@ -136,9 +134,7 @@ void LayoutDesigner::createWidgets()
         setBackground(label, lightGrey);
         label->installEventFilter(this);
     }
-    QFont underlined = bold;
-    underlined.setUnderline(true);
-    widget(Item::Payes)->setFont(underlined);
+    widget(Item::Payes)->setFont(ui::formFont("MS Sans Serif", 8.25, true, true));
     QFont struck = bold;
     struck.setStrikeOut(true);
     widget(Item::Barrer)->setFont(struck);
@@ -155,7 +151,7 @@ void LayoutDesigner::createWidgets()
     }
     QLineEdit *accountNo = addTextBox(Item::AccountNo, "txtAccountNo", QStringLiteral("Account No"));
     accountNo->setFont(bold);
-    setBackground(accountNo, palette().color(QPalette::Button));
+    setBackground(accountNo, ui::oleColor(0x8000000F));
     accountNo->hide();
 
     QLabel *readout = addLabel(Item::Readout, "lblMessage", QString());
@@ -215,7 +211,7 @@ void LayoutDesigner::ensureHandleWidgets()
         const int index = int(m_handleWidgets.size());
         auto *handle = new QWidget(this);
         handle->setObjectName(QStringLiteral("handle%1").arg(index));
-        setBackground(handle, palette().color(QPalette::Highlight));
+        setBackground(handle, ui::oleColor(0x8000000D));
         handle->setCursor(HandleCursors[size_t(index)]);
         handle->installEventFilter(this);
         m_handleWidgets.push_back(handle);
@@ -225,13 +221,13 @@ void LayoutDesigner::ensureHandleWidgets()
 void LayoutDesigner::sync()
 {
     for (int i = 0; i < DesignerItemCount; ++i)
-        m_widgets[size_t(i)]->setGeometry(pixelRect(m_model.rect(Item(i))));
+        place(m_widgets[size_t(i)], m_model.rect(Item(i)));
     static_cast<QLabel *>(widget(Item::Readout))->setText(m_model.readout());
 
     ensureHandleWidgets();
     for (int i = 0; i < m_model.loadedHandles(); ++i) {
         QWidget *handle = m_handleWidgets[size_t(i)];
-        handle->setGeometry(pixelRect(m_model.handle(i)));
+        place(handle, m_model.handle(i));
         handle->setVisible(m_model.isHandleVisible(i));
         if (m_model.isHandleVisible(i))
             handle->raise();

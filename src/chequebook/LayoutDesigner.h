@@ -34,6 +34,7 @@ class LayoutDesigner : public QFrame
 public:
     // handles: the sizing handles' state, which outlives the designer.
     LayoutDesigner(SizingHandles &handles, QWidget *parent = nullptr);
+    ~LayoutDesigner() override;
 
     const DesignerModel &model() const { return m_model; }
     QWidget *widget(DesignerItem item) const { return m_widgets[size_t(item)]; }

@@ -1,6 +1,7 @@
 #include "chequebook/Ruler.h"
 
 #include "chequebook/RulerGrid.h"
+#include "platform/ui/FormFont.h"
 #include "platform/ui/Twips.h"
 
 #include <QPainter>
@@ -12,10 +13,7 @@ Ruler::Ruler(Qt::Orientation orientation, double zeroAt, QWidget *parent)
     , m_orientation(orientation)
     , m_zeroAt(zeroAt)
 {
-    QFont small(QStringLiteral("MS Sans Serif"));
-    small.setStyleHint(QFont::SansSerif);
-    small.setPointSizeF(6);
-    setFont(small);
+    setFont(ui::formFont("MS Sans Serif", 6));
 }
 
 int Ruler::markPixel(int mark) const

@@ -7,6 +7,8 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #include <QtTest>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <algorithm>
 
 #include "chequebook/LayoutDesigner.h"
@@ -18,11 +20,23 @@ using pq::chequebook::DesignerItem;
 using pq::chequebook::LayoutDesigner;
 using pq::chequebook::TwipRect;
 
-// Tests run at 288 DPI: 5 twips a pixel, so a drop can land on any multiple of 5 twips.
+// Tests run at 288 DPI: 5 twips a pixel, so a drop can land on any multiple of 5 twips. The
+// offscreen screen is made large enough for the whole form at that scale. Call before the
+// application object exists.
 inline void useFinePixelGrid()
 {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && platform != "offscreen")
+        return;
+    static QTemporaryDir folder;
+    QFile config(folder.filePath(QStringLiteral("screen.json")));
+    if (!config.open(QIODevice::WriteOnly))
+        qFatal("cannot write the screen settings");
+    config.write(R"({"screens": [{"name": "fine", "x": 0, "y": 0, "width": 4000, "height": 3000,
+                                 "logicalDpi": 288}]})");
+    config.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    qputenv("QT_FONT_DPI", "288");
 }
 
 // A point of the designer area given in twips, as a pixel of the designer widget.

@@ -1,6 +1,8 @@
 // The cheque layout's rules without widgets: ruler snapping, the refresh, drops, the sizing
 // handles, and the layout columns read from and written to a real Bank_Master table.
 
+#include "LayoutFixtures.h"
+
 #include "chequebook/ChequeLayout.h"
 #include "chequebook/DesignerModel.h"
 #include "chequebook/LayoutRecord.h"
@@ -19,17 +21,6 @@
 using namespace pq;
 using namespace pq::chequebook;
 using Item = DesignerItem;
-
-namespace pq::chequebook {
-char *toString(const TwipRect &r)
-{
-    return QTest::toString(QStringLiteral("%1,%2 %3x%4")
-                               .arg(double(r.left))
-                               .arg(double(r.top))
-                               .arg(double(r.width))
-                               .arg(double(r.height)));
-}
-} // namespace pq::chequebook
 
 Q_DECLARE_METATYPE(pq::chequebook::TwipRect)
 Q_DECLARE_METATYPE(pq::chequebook::DesignerItem)
@@ -417,16 +408,7 @@ void TestChequeLayout::loadAndStoreRoundTrip()
             p.endX = p.startX + 4321.5f;
     }
     const int id = addBank(QStringLiteral("Kept"), [&](db::Recordset &rs) {
-        rs.setValue(QStringLiteral("ChequeWidth"), layout.chequeWidth);
-        rs.setValue(QStringLiteral("ChequeHeight"), layout.chequeHeight);
-        for (int i = 0; i < LayoutItemCount; ++i) {
-            const auto item = LayoutItem(i);
-            rs.setValue(ChequeLayout::startXColumn(item), layout[item].startX);
-            rs.setValue(ChequeLayout::startYColumn(item), layout[item].startY);
-            if (ChequeLayout::isLine(item))
-                rs.setValue(ChequeLayout::endXColumn(item), layout[item].endX);
-        }
-        rs.setValue(QStringLiteral("DriftXLandscape"), 7);
+        writeLayout(rs, layout, 7);
         rs.setValue(QStringLiteral("DriftYPortrait"), -3);
     });
 

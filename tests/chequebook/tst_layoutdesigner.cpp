@@ -2,6 +2,7 @@
 // form: bars and guide lines dragged and dropped, elements picked and changed by their handles.
 
 #include "DesignerMouse.h"
+#include "LayoutFixtures.h"
 
 #include "chequebook/Ruler.h"
 #include "chequebook/SizingHandles.h"
@@ -17,17 +18,6 @@ using namespace designer_mouse;
 using Item = DesignerItem;
 
 Q_DECLARE_METATYPE(pq::chequebook::DesignerItem)
-
-namespace pq::chequebook {
-char *toString(const TwipRect &r)
-{
-    return QTest::toString(QStringLiteral("%1,%2 %3x%4")
-                               .arg(double(r.left))
-                               .arg(double(r.top))
-                               .arg(double(r.width))
-                               .arg(double(r.height)));
-}
-} // namespace pq::chequebook
 
 class TestLayoutDesigner : public QObject
 {

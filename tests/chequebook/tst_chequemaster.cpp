@@ -1,0 +1,684 @@
+// The cheque book form opened from the toolbar and driven with real keys and mouse drags against
+// a database file of its own.
+
+#include "DesignerMouse.h"
+#include "LayoutFixtures.h"
+
+#include "TempDatabase.h"
+#include "app/Globals.h"
+#include "app/MDIForm1.h"
+#include "chequebook/ChequeLayout.h"
+#include "chequebook/Ruler.h"
+#include "chequebook/frmChequeMaster.h"
+#include "controls/host/AutoComboHost.h"
+#include "controls/host/ZelTextHost.h"
+#include "data/Statements.h"
+#include "platform/activex/Registry.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/ui/GraphicalButton.h"
+#include "platform/ui/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <memory>
+
+using namespace pq::chequebook;
+using namespace designer_mouse;
+using pq::app::MDIForm1;
+using pq::db::Connection;
+using pq::db::Recordset;
+using pq::forms::DataForm;
+using pq::ui::MsgAnswer;
+using pq::ui::MsgIcon;
+using pq::ui::ScriptedDialogs;
+using Item = DesignerItem;
+
+namespace {
+
+frmChequeMaster &form()
+{
+    return frmChequeMaster::instance();
+}
+
+LayoutDesigner *designer()
+{
+    return form().Frame1;
+}
+
+QRect twipsRect(double left, double top, double width, double height)
+{
+    return QRect(pq::twips::toPixelsX(left), pq::twips::toPixelsY(top), pq::twips::toPixelsX(width),
+                 pq::twips::toPixelsY(height));
+}
+
+QWindow *mainWindow()
+{
+    return MDIForm1::instance().window()->windowHandle();
+}
+
+// Keys go through the window system to whatever has the focus, as a user's would.
+void type(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(mainWindow(), c.toLatin1());
+}
+
+void press(Qt::Key key)
+{
+    QTest::keyClick(mainWindow(), key);
+}
+
+void click(QWidget *widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+QLineEdit *editOf(QWidget *host)
+{
+    return host->findChild<QLineEdit *>();
+}
+
+// Clicks into the bank name and types over what it held.
+void typeBankName(const QString &name)
+{
+    QLineEdit *edit = editOf(form().txtBankName);
+    click(edit);
+    edit->selectAll();
+    if (name.isEmpty())
+        press(Qt::Key_Delete);
+    else
+        type(name);
+}
+
+// Types the beginning of a currency item into the currency box, which completes and selects it,
+// and closes the list that typing opened.
+void chooseCurrency(const QString &start)
+{
+    click(editOf(form().cmbCurrecny));
+    type(start);
+    press(Qt::Key_Return);
+}
+
+bool hasFocus(QWidget *host)
+{
+    return QApplication::focusWidget() && host->isAncestorOf(QApplication::focusWidget());
+}
+
+QString shownBank(int row)
+{
+    return form().TDBGrid1->model()->index(row, 0).data().toString();
+}
+
+ChequeLayout oddLayout()
+{
+    // Fractions and numbers that fall between pixels, so nothing is rounded on the way.
+    ChequeLayout layout = ChequeLayout::defaults();
+    layout.chequeWidth = 9876.5f;
+    layout.chequeHeight = 3210.25f;
+    for (int i = 0; i < LayoutItemCount; ++i) {
+        ItemPlace &place = layout.items[size_t(i)];
+        place.startX += 7.25f * float(i);
+        place.startY += 3.5f * float(i);
+        if (ChequeLayout::isLine(LayoutItem(i)))
+            place.endX = place.startX + 5000.75f;
+    }
+    return layout;
+}
+
+} // namespace
+
+class TestChequeMaster : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void opensFromTheToolbarAsDesigned();
+    void newBankSavedUntouchedStoresTheDefaults();
+    void loadAndSaveWritesBackTheSameNumbers();
+    void designerChangesAreStored();
+    void saveAsLeavesTheShownBankUnchanged();
+    void saveChecks_data();
+    void saveChecks();
+    void deleteAskedAndRefusedForABankInUse();
+    void filterBarNarrowsTheList();
+    void escape_data();
+    void escape();
+    void designerOnlyReactsWhileEntering();
+    void emptyDatabase();
+    void unreadableLayoutIsReported();
+    void missingDatabaseIsReported();
+
+private:
+    struct Bank
+    {
+        QString name;
+        int currencyId = pq::data::HomeCurrencyId;
+        ChequeLayout layout = ChequeLayout::defaults();
+        QString accountNo;
+        QString forName;
+        QString signature;
+        int drift = 0;
+    };
+    int addBank(const Bank &bank);
+    // The stored row of a bank, by id.
+    std::unique_ptr<Recordset> bankRow(int bankId);
+    void open();
+    void pressMode(const QString &mode);
+
+    std::unique_ptr<TempDatabase> m_db;
+    std::unique_ptr<Connection> m_cn;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+};
+
+void TestChequeMaster::initTestCase()
+{
+    // The offscreen platform's notes about the currency list's popup stay out of the log.
+    static QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            if (!text.startsWith(QLatin1String("This plugin does not support")))
+                previous(type, context, text);
+        });
+    pq::activex::setRegistryFolder(qEnvironmentVariable("PAYQUILL_BIN_DIR"));
+    frmChequeMaster::addToToolbar();
+    MDIForm1::instance().show();
+}
+
+void TestChequeMaster::init()
+{
+    m_db = std::make_unique<TempDatabase>();
+    m_cn = std::make_unique<Connection>(m_db->connect());
+    pq::app::setConnectionString(m_db->connectionString());
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_dialogs->setToday(QDate(2024, 3, 15));
+}
+
+void TestChequeMaster::cleanup()
+{
+    form().unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(m_dialogs->unusedAnswers(), 0);
+    m_dialogs.reset();
+    m_cn.reset();
+    m_db.reset();
+}
+
+int TestChequeMaster::addBank(const Bank &bank)
+{
+    Recordset rs;
+    rs.open(*m_cn, pq::data::Statements::bankList());
+    rs.addNew();
+    rs.setValue(QStringLiteral("BankName"), bank.name);
+    rs.setValue(QStringLiteral("CurrencyId"), bank.currencyId);
+    rs.setValue(QStringLiteral("AccountNo"), bank.accountNo);
+    rs.setValue(QStringLiteral("ForName"), bank.forName);
+    rs.setValue(QStringLiteral("Signature"), bank.signature);
+    writeLayout(rs, bank.layout, bank.drift);
+    rs.update();
+    return rs.value(QStringLiteral("BankId")).toInt();
+}
+
+std::unique_ptr<Recordset> TestChequeMaster::bankRow(int bankId)
+{
+    auto rs = std::make_unique<Recordset>();
+    rs->open(*m_cn, pq::data::Statements::bankById(bankId));
+    return rs;
+}
+
+// Opens the form the way the toolbar does.
+void TestChequeMaster::open()
+{
+    click(MDIForm1::instance().cmdBankMaster);
+    QVERIFY(form().isLoaded());
+    QApplication::setActiveWindow(MDIForm1::instance().window());
+    QVERIFY(QTest::qWaitForWindowActive(MDIForm1::instance().window()));
+    MDIForm1::instance().mdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow *>(form().frame()));
+    form().TDBGrid1->setFocus();
+}
+
+// Enters a mode by its button: "add", "copy" (Save As) or "edit".
+void TestChequeMaster::pressMode(const QString &mode)
+{
+    if (mode == QLatin1String("add"))
+        click(form().cmdAdd);
+    else if (mode == QLatin1String("copy"))
+        click(form().cmdSaveAs);
+    else
+        click(form().cmdEdit);
+}
+
+void TestChequeMaster::opensFromTheToolbarAsDesigned()
+{
+    addBank({QStringLiteral("Zeta Bank")});
+    addBank({QStringLiteral("Alpha Bank"), 72, oddLayout(), QStringLiteral("AC-9"), QStringLiteral("Alpha Traders"),
+             QStringLiteral("Proprietor")});
+    m_cn->execute({QStringLiteral("INSERT INTO Currency_Master (Country, Currecny, Symbol) VALUES ('Nowhere', '', 'N')"),
+                   {}});
+    open();
+
+    QCOMPARE(form().form()->windowTitle(), QStringLiteral("Cheque Book"));
+    QCOMPARE(form().form()->size(), twipsRect(0, 0, 11190, 7140).size());
+    QCOMPARE(form().TDBGrid1->geometry(), twipsRect(60, 60, 5895, 855));
+    QCOMPARE(form().cmdSaveAs->geometry(), twipsRect(6960, 60, 795, 795));
+    QCOMPARE(form().cmdClose->geometry(), twipsRect(10320, 60, 795, 795));
+    QCOMPARE(form().Frame2->geometry(), twipsRect(60, 960, 11115, 1095));
+    QCOMPARE(form().txtBankName->geometry(), twipsRect(1260, 180, 3495, 315));
+    QCOMPARE(form().cmbCurrecny->pos(), twipsRect(5640, 180, 5355, 315).topLeft());
+    QCOMPARE(form().Picture2->geometry(), twipsRect(360, 1500, 10815, 330));
+    QCOMPARE(form().Picture1->geometry(), twipsRect(60, 1790, 300, 5295));
+    QCOMPARE(designer()->geometry(), twipsRect(360, 1800, 10815, 5295));
+    QCOMPARE(form().TDBGrid1->caption(0), QStringLiteral("BankName"));
+    QVERIFY(!form().cmdSaveAs->icon().isNull());
+
+    // Browsing the first bank by name.
+    QCOMPARE(form().mode(), DataForm::Mode::Browse);
+    QVERIFY(!designer()->isEnabled());
+    QVERIFY(!form().Frame2->isEnabled());
+    QVERIFY(form().TDBGrid1->isEnabled());
+    for (QWidget *button : {form().cmdAdd.data(), form().cmdSaveAs.data(), form().cmdEdit.data(),
+                            form().cmdDelete.data(), form().cmdClear.data(), form().cmdClose.data()})
+        QVERIFY(button->isEnabled());
+    QCOMPARE(form().txtBankName->text(), QStringLiteral("Alpha Bank"));
+    QCOMPARE(form().cmbCurrecny->id(), QStringLiteral("72"));
+    QCOMPARE(form().cmbCurrecny->text(), QStringLiteral("Gibraltar  £"));
+    QCOMPARE(designer()->forBox()->text(), QStringLiteral("Alpha Traders"));
+    QCOMPARE(designer()->accountNoBox()->text(), QStringLiteral("AC-9"));
+    QCOMPARE(designer()->model().rect(Item::Picture).width, 9876.5f);
+    QCOMPARE(designer()->dateLabel()->text(), QLocale::system().toString(QDate(2024, 3, 15), QLocale::ShortFormat));
+    // The guide lines at their design places on the grid, starting at the area's edges.
+    QCOMPARE(designer()->model().rect(Item::VerticalGuide), (TwipRect{10633, 0, 50, 15105}));
+    QCOMPARE(designer()->model().readout(), QStringLiteral("x:217 y:89"));
+
+    // Currencies with a name, by name, as country and symbol.
+    Recordset named;
+    named.open(*m_cn, pq::data::Statements::currenciesByName());
+    QCOMPARE(form().cmbCurrecny->listCount(), named.recordCount());
+    for (int i : {0, named.recordCount() - 1}) {
+        named.moveTo(i);
+        QCOMPARE(form().cmbCurrecny->list(i), named.value(QStringLiteral("Country")).toString() + QStringLiteral("  ")
+                                                  + named.value(QStringLiteral("Symbol")).toString());
+    }
+    for (int i = 0; i < form().cmbCurrecny->listCount(); ++i)
+        QVERIFY(!form().cmbCurrecny->list(i).startsWith(QStringLiteral("Nowhere")));
+
+    // Asking again brings back the same window.
+    QWidget *window = form().frame();
+    click(MDIForm1::instance().cmdBankMaster);
+    QCOMPARE(form().frame(), window);
+}
+
+void TestChequeMaster::newBankSavedUntouchedStoresTheDefaults()
+{
+    addBank({QStringLiteral("Alpha Bank"), 72, oddLayout(), QStringLiteral("AC-9")});
+    open();
+    click(form().cmdAdd);
+    QCOMPARE(form().cmdAdd->text(), QStringLiteral("S&ave"));
+    QVERIFY(hasFocus(form().txtBankName));
+    QCOMPARE(form().txtBankName->text(), QString());
+    QCOMPARE(form().cmbCurrecny->listIndex(), -1);
+    QCOMPARE(designer()->model().rect(Item::Picture).width, 10290.0f);
+    type(QStringLiteral("Cedar Bank"));
+    chooseCurrency(QStringLiteral("India"));
+    QCOMPARE(form().cmbCurrecny->id(), QStringLiteral("71"));
+    click(designer()->forBox());
+    type(QStringLiteral("Cedar Traders"));
+    click(form().cmdAdd);
+
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+    QCOMPARE(form().mode(), DataForm::Mode::Browse);
+    QCOMPARE(form().cmdAdd->text(), QStringLiteral("&Add"));
+    // The new bank is shown, after the others until the list is read again.
+    QCOMPARE(form().txtBankName->text(), QStringLiteral("Cedar Bank"));
+    QCOMPARE(shownBank(1), QStringLiteral("Cedar Bank"));
+
+    const int id = m_cn->scalar({QStringLiteral("SELECT BankId FROM Bank_Master WHERE BankName = 'Cedar Bank'"), {}}).toInt();
+    const auto row = bankRow(id);
+    QCOMPARE(ChequeLayout::fromRecord(*row), ChequeLayout::defaults());
+    QCOMPARE(row->value(QStringLiteral("ChequeWidth")), QVariant(10290.0f));
+    QCOMPARE(row->value(QStringLiteral("Rupees2EndX")), QVariant(7000.0f));
+    QCOMPARE(row->value(QStringLiteral("CurrencyId")), QVariant(71));
+    QCOMPARE(row->value(QStringLiteral("AccountNo")), QVariant(QString()));
+    QCOMPARE(row->value(QStringLiteral("ForName")), QVariant(QStringLiteral("Cedar Traders")));
+    QCOMPARE(row->value(QStringLiteral("DriftYPortrait")), QVariant(0));
+}
+
+void TestChequeMaster::loadAndSaveWritesBackTheSameNumbers()
+{
+    const int id = addBank({QStringLiteral("Alpha Bank"), 72, oddLayout(), QStringLiteral("AC-9"),
+                            QStringLiteral("Alpha Traders"), QStringLiteral("Proprietor"), 7});
+    open();
+    click(form().cmdEdit);
+    QCOMPARE(form().cmdEdit->text(), QStringLiteral("&Update"));
+    click(form().cmdEdit);
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+    QCOMPARE(form().mode(), DataForm::Mode::Browse);
+
+    const auto row = bankRow(id);
+    QCOMPARE(ChequeLayout::fromRecord(*row), oddLayout());
+    for (const char *drift : {"DriftXLandscape", "DriftYLandscape", "DriftXPortrait", "DriftYPortrait"})
+        QCOMPARE(row->value(QLatin1String(drift)), QVariant(0));
+    QCOMPARE(row->value(QStringLiteral("AccountNo")), QVariant(QStringLiteral("AC-9")));
+    QCOMPARE(row->value(QStringLiteral("Signature")), QVariant(QStringLiteral("Proprietor")));
+    QCOMPARE(row->value(QStringLiteral("CurrencyId")), QVariant(72));
+}
+
+void TestChequeMaster::designerChangesAreStored()
+{
+    const int id = addBank({QStringLiteral("Alpha Bank")});
+    open();
+    click(form().cmdEdit);
+    QVERIFY(designer()->isEnabled());
+
+    // The right bar dropped with its edge at 8000; its vertical part is lost.
+    drag(designer(), designer()->widget(Item::RightBar), QPoint(1, 100), pixelAt(8005, 2900));
+    // The payee line moved to 2000 by its centre handle and narrowed to 5500 by its right one.
+    QTest::mouseClick(designer(), Qt::LeftButton, {}, designer()->widget(Item::Pay1)->geometry().center());
+    dragHandleUntil(designer(), Item::Pay1, 8, Qt::Horizontal, [](const TwipRect &r) { return r.left; }, 2000);
+    dragHandleUntil(designer(), Item::Pay1, 3, Qt::Horizontal, [](const TwipRect &r) { return r.width; }, 5500);
+    // The amount moved to 5000: its currency sign box follows at mouse-up.
+    QTest::mouseClick(designer(), Qt::LeftButton, {}, designer()->widget(Item::Amount)->geometry().center());
+    dragHandleUntil(designer(), Item::Amount, 8, Qt::Horizontal, [](const TwipRect &r) { return r.left; }, 5000);
+    QCOMPARE(designer()->model().rect(Item::CurrSign).left, 4545.0f);
+    // The date resized: only its place is stored.
+    QTest::mouseClick(designer(), Qt::LeftButton, {}, designer()->widget(Item::Date)->geometry().center());
+    dragHandle(designer(), 4, QPoint(200, 40));
+    QCOMPARE(designer()->model().rect(Item::Date).width, 1310.0f);
+    click(form().cmdEdit);
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+
+    const ChequeLayout stored = ChequeLayout::fromRecord(*bankRow(id));
+    QCOMPARE(stored.chequeWidth, 8000.0f);
+    QCOMPARE(stored.chequeHeight, 3430.0f);
+    QCOMPARE(stored[LayoutItem::Pay1], (ItemPlace{2000, 500, 7500}));
+    QCOMPARE(stored[LayoutItem::Amount], (ItemPlace{5000, 1550}));
+    QCOMPARE(stored[LayoutItem::Date], ChequeLayout::defaults()[LayoutItem::Date]);
+}
+
+void TestChequeMaster::saveAsLeavesTheShownBankUnchanged()
+{
+    const int a = addBank({QStringLiteral("Alpha Bank"), 72, oddLayout(), QStringLiteral("AC-9"),
+                           QStringLiteral("Alpha Traders"), QStringLiteral("Proprietor"), 3});
+    open();
+    click(form().cmdSaveAs);
+    QCOMPARE(form().cmdAdd->text(), QStringLiteral("Sa&ve"));
+    QCOMPARE(form().mode(), DataForm::Mode::Adding);
+    QVERIFY(hasFocus(form().txtBankName));
+    QVERIFY(!form().cmdSaveAs->isEnabled());
+    // Nothing was cleared: the shown bank is the starting point.
+    QCOMPARE(form().txtBankName->text(), QStringLiteral("Alpha Bank"));
+    typeBankName(QStringLiteral("Beta Bank"));
+    QTest::mouseClick(designer(), Qt::LeftButton, {}, designer()->widget(Item::Payes)->geometry().center());
+    dragHandle(designer(), 8, QPoint(50, 0));
+    click(form().cmdAdd);
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+    QCOMPARE(form().cmdAdd->text(), QStringLiteral("&Add"));
+
+    const auto original = bankRow(a);
+    QCOMPARE(ChequeLayout::fromRecord(*original), oddLayout());
+    QCOMPARE(original->value(QStringLiteral("BankName")), QVariant(QStringLiteral("Alpha Bank")));
+    QCOMPARE(original->value(QStringLiteral("DriftXLandscape")), QVariant(3));
+
+    const int b = m_cn->scalar({QStringLiteral("SELECT BankId FROM Bank_Master WHERE BankName = 'Beta Bank'"), {}}).toInt();
+    const auto copy = bankRow(b);
+    ChequeLayout expected = oddLayout();
+    expected[LayoutItem::Payes].startX += 50;
+    QCOMPARE(ChequeLayout::fromRecord(*copy), expected);
+    QCOMPARE(copy->value(QStringLiteral("CurrencyId")), QVariant(72));
+    QCOMPARE(copy->value(QStringLiteral("AccountNo")), QVariant(QStringLiteral("AC-9")));
+    QCOMPARE(copy->value(QStringLiteral("ForName")), QVariant(QStringLiteral("Alpha Traders")));
+    QCOMPARE(copy->value(QStringLiteral("Signature")), QVariant(QStringLiteral("Proprietor")));
+    QCOMPARE(copy->value(QStringLiteral("DriftXLandscape")), QVariant(0));
+}
+
+void TestChequeMaster::saveChecks_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("currency");      // a currency is chosen after typing the name
+    QTest::addColumn<QString>("message");    // empty: saved
+    QTest::addColumn<QString>("focus");      // after a refusal: "name", "currency" or "kept" (the button)
+
+    const QString taken = QStringLiteral("Bank Already Added (Please Add Account No. with the Bank Name)");
+    QTest::newRow("add, no name") << "add" << "" << true << "Enter Bank Name" << "name";
+    QTest::newRow("add, spaces only") << "add" << "   " << true << "Enter Bank Name" << "name";
+    QTest::newRow("add, no currency") << "add" << "New Bank" << false << "Select Currency" << "currency";
+    QTest::newRow("add, name in other case") << "add" << "alpha BANK" << true << taken << "kept";
+    QTest::newRow("add, apostrophe") << "add" << "O'Neil's Bank" << true << "" << "";
+    QTest::newRow("save as, same name") << "copy" << "Alpha Bank" << false << taken << "kept";
+    QTest::newRow("save as, spaces only") << "copy" << "  " << false << "Enter Bank Name" << "name";
+    QTest::newRow("edit, no name") << "edit" << "" << false << "Enter Bank Name" << "name";
+    QTest::newRow("edit, another bank's name") << "edit" << "Zeta Bank" << false << "" << "";
+}
+
+void TestChequeMaster::saveChecks()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, name);
+    QFETCH(bool, currency);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+
+    addBank({QStringLiteral("Alpha Bank"), 72});
+    addBank({QStringLiteral("Zeta Bank")});
+    open();
+    pressMode(mode);
+    typeBankName(name);
+    if (currency)
+        chooseCurrency(QStringLiteral("India"));
+    QAbstractButton *finish = mode == QLatin1String("edit") ? static_cast<QAbstractButton *>(form().cmdEdit)
+                                                            : form().cmdAdd;
+    const QString caption = finish->text();
+    const int banks = m_cn->scalar({QStringLiteral("SELECT count(*) FROM Bank_Master"), {}}).toInt();
+    if (!message.isEmpty())
+        m_dialogs->answer(MsgAnswer::Ok);
+    click(finish);
+
+    if (message.isEmpty()) {
+        QCOMPARE(m_dialogs->messageTexts(), QStringList());
+        QCOMPARE(form().mode(), DataForm::Mode::Browse);
+        QCOMPARE(form().txtBankName->text(), name);
+        // Stored as typed; an edited bank may take another bank's name.
+        const int named = mode == QLatin1String("edit") ? 2 : 1;
+        QCOMPARE(m_cn->scalar({QStringLiteral("SELECT count(*) FROM Bank_Master WHERE BankName = ?"), {name}}).toInt(),
+                 named);
+        return;
+    }
+    QCOMPARE(m_dialogs->messageTexts(), QStringList{message});
+    QCOMPARE(m_dialogs->messages().at(0).icon, MsgIcon::Critical);
+    // Nothing written; the mode, captions and typed values stay.
+    QCOMPARE(m_cn->scalar({QStringLiteral("SELECT count(*) FROM Bank_Master"), {}}).toInt(), banks);
+    QVERIFY(form().mode() != DataForm::Mode::Browse);
+    QCOMPARE(finish->text(), caption);
+    QCOMPARE(editOf(form().txtBankName)->text(), name);
+    if (focus == QLatin1String("kept"))
+        QCOMPARE(QApplication::focusWidget(), finish);
+    else
+        QVERIFY(hasFocus(focus == QLatin1String("currency") ? static_cast<QWidget *>(form().cmbCurrecny)
+                                                            : form().txtBankName));
+}
+
+void TestChequeMaster::deleteAskedAndRefusedForABankInUse()
+{
+    const int used = addBank({QStringLiteral("Alpha Bank")});
+    const int unused = addBank({QStringLiteral("Beta Bank")});
+    addBank({QStringLiteral("Gamma Bank")});
+    TempDatabase::addEntry(*m_cn, {.bankId = used, .chequeNo = 101});
+    open();
+
+    // No: nothing happens.
+    m_dialogs->answer(MsgAnswer::No);
+    click(form().cmdDelete);
+    QCOMPARE(m_dialogs->messages().last().text, QStringLiteral("Delete Bank"));
+    QCOMPARE(m_dialogs->messages().last().buttons, pq::ui::MsgButtons::YesNo);
+    QCOMPARE(form().TDBGrid1->model()->rowCount(), 3);
+
+    // A bank that a payment uses: refused by the database, and the list is read afresh.
+    addBank({QStringLiteral("Aardvark Bank")});
+    m_dialogs->clearMessages();
+    m_dialogs->answer(MsgAnswer::Yes);
+    m_dialogs->answer(MsgAnswer::Ok);
+    click(form().cmdDelete);
+    QCOMPARE(m_dialogs->messageTexts(), (QStringList{QStringLiteral("Delete Bank"), QStringLiteral("Cannot Delete bank")}));
+    QCOMPARE(m_dialogs->messages().at(1).icon, MsgIcon::Critical);
+    QCOMPARE(form().TDBGrid1->model()->rowCount(), 4);
+    QCOMPARE(shownBank(0), QStringLiteral("Aardvark Bank"));
+    QCOMPARE(form().txtBankName->text(), QStringLiteral("Aardvark Bank"));
+    QCOMPARE(bankRow(used)->recordCount(), 1);
+
+    // An unused bank goes; the first bank is shown.
+    form().TDBGrid1->setFocus();
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    QCOMPARE(form().txtBankName->text(), QStringLiteral("Beta Bank"));
+    m_dialogs->answer(MsgAnswer::Yes);
+    click(form().cmdDelete);
+    QCOMPARE(bankRow(unused)->recordCount(), 0);
+    QCOMPARE(form().txtBankName->text(), QStringLiteral("Aardvark Bank"));
+}
+
+void TestChequeMaster::filterBarNarrowsTheList()
+{
+    addBank({QStringLiteral("Alpha Bank")});
+    addBank({QStringLiteral("Zeta Bank"), 72});
+    open();
+    click(form().TDBGrid1->filterCell(0));
+    type(QStringLiteral("ze"));
+    QCOMPARE(form().TDBGrid1->model()->rowCount(), 1);
+    QCOMPARE(form().txtBankName->text(), QStringLiteral("Zeta Bank"));
+    QCOMPARE(form().cmbCurrecny->id(), QStringLiteral("72"));
+}
+
+void TestChequeMaster::escape_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("browse closes") << "";
+    QTest::newRow("adding") << "add";
+    QTest::newRow("copying") << "copy";
+    QTest::newRow("editing") << "edit";
+}
+
+void TestChequeMaster::escape()
+{
+    QFETCH(QString, mode);
+    addBank({QStringLiteral("Alpha Bank"), 72});
+    open();
+    if (mode.isEmpty()) {
+        press(Qt::Key_Escape);
+        QVERIFY(!form().isLoaded());
+        return;
+    }
+    pressMode(mode);
+    typeBankName(QStringLiteral("Changed"));
+    QTest::mouseClick(designer(), Qt::LeftButton, {}, designer()->widget(Item::Payes)->geometry().center());
+    dragHandle(designer(), 8, QPoint(50, 0));
+    press(Qt::Key_Escape);
+
+    QVERIFY(form().isLoaded());
+    QCOMPARE(form().mode(), DataForm::Mode::Browse);
+    QCOMPARE(form().cmdAdd->text(), QStringLiteral("&Add"));
+    QCOMPARE(form().cmdEdit->text(), QStringLiteral("&Edit"));
+    QCOMPARE(form().txtBankName->text(), QStringLiteral("Alpha Bank"));
+    QCOMPARE(form().cmbCurrecny->id(), QStringLiteral("72"));
+    QCOMPARE(designer()->model().rect(Item::Payes).left, 1000.0f);
+    QCOMPARE(m_cn->scalar({QStringLiteral("SELECT count(*) FROM Bank_Master"), {}}).toInt(), 1);
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+}
+
+void TestChequeMaster::designerOnlyReactsWhileEntering()
+{
+    addBank({QStringLiteral("Alpha Bank")});
+    open();
+    const DesignerModel before = designer()->model();
+    QTest::mouseClick(designer(), Qt::LeftButton, {}, designer()->widget(Item::Pay1)->geometry().center());
+    QVERIFY(!designer()->handleWidget(1));
+    drag(designer(), designer()->widget(Item::RightBar), QPoint(1, 100), pixelAt(8005, 2900));
+    QCOMPARE(designer()->model().rect(Item::Picture), before.rect(Item::Picture));
+
+    click(form().cmdEdit);
+    QTest::mouseClick(designer(), Qt::LeftButton, {}, designer()->widget(Item::Pay1)->geometry().center());
+    QVERIFY(designer()->handleWidget(8)->isVisible());
+    click(form().cmdClear);
+    // The handles stay where they were, and do not react in Browse.
+    dragHandle(designer(), 8, QPoint(30, 0));
+    QCOMPARE(designer()->model().rect(Item::Pay1), before.rect(Item::Pay1));
+
+    // A form opened again loads its handles afresh.
+    form().unload();
+    open();
+    QVERIFY(!designer()->handleWidget(1));
+}
+
+void TestChequeMaster::emptyDatabase()
+{
+    open();
+    QCOMPARE(form().txtBankName->text(), QString());
+    QCOMPARE(form().cmbCurrecny->listIndex(), -1);
+    QCOMPARE(designer()->model().rect(Item::Picture), (TwipRect{0, 0, 10290, 3430}));
+    QCOMPARE(designer()->model().rect(Item::Rupees1), (TwipRect{1000, 1400, 6000, 255}));
+    for (QAbstractButton *nothing : {static_cast<QAbstractButton *>(form().cmdSaveAs), static_cast<QAbstractButton *>(form().cmdEdit),
+                                     static_cast<QAbstractButton *>(form().cmdDelete)}) {
+        click(nothing);
+        QCOMPARE(form().mode(), DataForm::Mode::Browse);
+    }
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+
+    click(form().cmdAdd);
+    type(QStringLiteral("First Bank"));
+    chooseCurrency(QStringLiteral("India"));
+    click(form().cmdAdd);
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+    QCOMPARE(form().TDBGrid1->model()->rowCount(), 1);
+    QCOMPARE(form().txtBankName->text(), QStringLiteral("First Bank"));
+}
+
+void TestChequeMaster::unreadableLayoutIsReported()
+{
+    const int id = addBank({QStringLiteral("Alpha Bank"), 72, oddLayout()});
+    m_cn->execute({QStringLiteral("UPDATE Bank_Master SET BarrerStartY = NULL WHERE BankId = ?"), {id}});
+    m_dialogs->answer(MsgAnswer::Ok);
+    open();
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    QVERIFY2(m_dialogs->messages().at(0).text.contains(QStringLiteral("BarrerStartY")),
+             qPrintable(m_dialogs->messages().at(0).text));
+    // Loaded up to the failing column; the rest keep the defaults. The form stays usable.
+    QCOMPARE(designer()->model().rect(Item::Pay2).left, oddLayout()[LayoutItem::Pay2].startX);
+    QCOMPARE(designer()->model().rect(Item::Amount).left, 8000.0f);
+    QCOMPARE(form().txtBankName->text(), QStringLiteral("Alpha Bank"));
+    QCOMPARE(form().mode(), DataForm::Mode::Browse);
+}
+
+void TestChequeMaster::missingDatabaseIsReported()
+{
+    pq::app::setConnectionString(pq::data::buildConnectionString(m_db->dir() + QStringLiteral("/nowhere"),
+                                                                 TempDatabase::Password));
+    m_dialogs->answer(MsgAnswer::Ok);
+    open();
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    QCOMPARE(form().TDBGrid1->model()->rowCount(), 0);
+
+    // Every later use of the database is reported the same way.
+    m_dialogs->answer(MsgAnswer::Ok);
+    click(form().cmdAdd);
+    QCOMPARE(m_dialogs->messages().size(), 2);
+    QCOMPARE(m_dialogs->messages().at(1).text, QStringLiteral("The database is not open."));
+    QVERIFY(form().isLoaded());
+}
+
+int main(int argc, char **argv)
+{
+    useFinePixelGrid();
+    QApplication app(argc, argv);
+    TestChequeMaster test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_chequemaster.moc"
