@@ -2,20 +2,19 @@
 // handles, and the layout columns read from and written to a real Bank_Master table.
 
 #include "LayoutFixtures.h"
+#include "TempDatabase.h"
 
 #include "chequebook/ChequeLayout.h"
 #include "chequebook/DesignerModel.h"
 #include "chequebook/LayoutRecord.h"
 #include "chequebook/RulerGrid.h"
 #include "chequebook/SizingHandles.h"
-#include "data/ConnectionSettings.h"
 #include "data/Schema.h"
 #include "data/Statements.h"
 #include "platform/core/Error.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace pq;
@@ -61,23 +60,20 @@ private slots:
 private:
     int addBank(const QString &name, const std::function<void(db::Recordset &)> &fill);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempDatabase> m_db;
     db::Connection m_cn;
 };
 
 void TestChequeLayout::initTestCase()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    const QString password = QStringLiteral("test-pw");
-    data::createDatabase(m_dir->filePath(QLatin1String(data::DatabaseFileName)), password);
-    m_cn.open(data::buildConnectionString(m_dir->path(), password));
+    m_db = std::make_unique<TempDatabase>();
+    m_cn.open(m_db->connectionString());
 }
 
 void TestChequeLayout::cleanupTestCase()
 {
     m_cn.close();
-    m_dir.reset();
+    m_db.reset();
 }
 
 int TestChequeLayout::addBank(const QString &name, const std::function<void(db::Recordset &)> &fill)

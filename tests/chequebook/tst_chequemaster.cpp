@@ -20,7 +20,6 @@
 #include "platform/ui/ScriptedDialogs.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
