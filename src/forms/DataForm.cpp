@@ -45,12 +45,6 @@ void DataForm::setDataControls(const DataControls &controls)
     connect(m_clear, &QAbstractButton::clicked, this, [this] { guarded([this] { clearClicked(); }); });
     connect(m_close, &QAbstractButton::clicked, this, [this] { guarded([this] { closeClicked(); }); });
 
-    // One Esc shortcut whose button changes with the mode.
-    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), form(), nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(esc, &QShortcut::activated, this, [this] {
-        if (m_escButton && m_escButton->isEnabled())
-            m_escButton->click();
-    });
     setBrowsing(true);
 }
 
@@ -62,7 +56,7 @@ void DataForm::setBrowsing(bool browsing)
         control->setEnabled(browsing);
     for (const QPointer<QWidget> &frame : std::as_const(m_fieldFrames))
         frame->setEnabled(!browsing);
-    m_escButton = browsing ? m_close : m_clear;
+    setCancelButton(browsing ? m_close : m_clear);
 }
 
 void DataForm::EnabledButtnons()

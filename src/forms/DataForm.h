@@ -5,7 +5,6 @@
 #include <QAbstractButton>
 #include <QList>
 #include <QPointer>
-#include <QShortcut>
 #include <QString>
 
 namespace pq::db {
@@ -116,7 +115,6 @@ private:
     QPointer<QAbstractButton> m_close;
     QList<QPointer<QWidget>> m_recordControls;
     QList<QPointer<QWidget>> m_fieldFrames;
-    QPointer<QAbstractButton> m_escButton;
 };
 
 } // namespace pq::forms

@@ -158,8 +158,15 @@ void ChildForm::loadFailed(const QString &description)
 
 void ChildForm::setCancelButton(QAbstractButton *button)
 {
-    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), m_form, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(esc, &QShortcut::activated, button, &QAbstractButton::click);
+    m_cancelButton = button;
+    // One shortcut per loaded form; later calls only change the button it presses.
+    if (!m_escape || m_escape->parent() != m_form.data()) {
+        m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_form, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        connect(m_escape, &QShortcut::activated, this, [this] {
+            if (m_cancelButton && m_cancelButton->isEnabled())
+                m_cancelButton->click();
+        });
+    }
 }
 
 bool ChildForm::guarded(const std::function<void()> &step) { return runHandler(step, m_form); }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QShortcut>
 #include <QString>
 #include <functional>
 
@@ -62,7 +63,7 @@ protected:
     // Called with the description of a failure thrown from onLoad(); shows it with OK.
     virtual void loadFailed(const QString &description);
 
-    // Esc presses this button (the form's cancel button).
+    // Esc presses this button (the form's cancel button); calling again moves Esc to another button.
     void setCancelButton(QAbstractButton *button);
     // Runs one step of an event handler; a failure is shown in a message box with OK.
     bool guarded(const std::function<void()> &step);
@@ -77,6 +78,8 @@ private:
     quint32 m_backColor;
     QPointer<QWidget> m_form;
     QPointer<QWidget> m_frame;
+    QPointer<QShortcut> m_escape;
+    QPointer<QAbstractButton> m_cancelButton;
 };
 
 } // namespace pq::ui
