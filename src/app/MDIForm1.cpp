@@ -3,6 +3,9 @@
 #include "app/Artwork.h"
 #include "app/CenterChild.h"
 #include "app/frmAbout.h"
+#include "chequebook/frmChequeMaster.h"
+#include "currency/frmCurrencyMaster.h"
+#include "forms/FormResources.h"
 #include "platform/ui/ChildForm.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/GraphicalButton.h"
@@ -49,6 +52,14 @@ MDIForm1::MDIForm1()
     : m_imageList2({Artwork::path("add"), Artwork::path("edit"), Artwork::path("delete"), Artwork::path("print"),
                     Artwork::path("clear"), Artwork::path("close")})
 {
+    // The working forms take the button pictures and the pointer from the form layer.
+    forms::FormResources resources = forms::FormResources::current();
+    resources.ImageList2 = m_imageList2;
+    resources.pointer = Artwork::pointer();
+    forms::FormResources::install(std::move(resources));
+
+    setToolbarForm(ToolbarForm::ChequeBook, []() -> pq::ui::ChildForm & { return chequebook::frmChequeMaster::instance(); });
+    setToolbarForm(ToolbarForm::Currency, []() -> pq::ui::ChildForm & { return currency::frmCurrencyMaster::instance(); });
 }
 
 QIcon MDIForm1::icon() const { return Artwork::appIcon(); }

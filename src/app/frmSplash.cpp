@@ -1,10 +1,10 @@
 #include "app/frmSplash.h"
 
 #include "app/Artwork.h"
-#include "app/Globals.h"
 #include "app/MDIForm1.h"
 #include "app/Maker.h"
 #include "data/ConnectionSettings.h"
+#include "forms/FormResources.h"
 #include "platform/core/Error.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FormFont.h"
@@ -99,7 +99,7 @@ void frmSplash::timer1Tick()
             const QString dir = m_programDir.value_or(QCoreApplication::applicationDirPath());
             if (dir.isEmpty())
                 throw Error(QStringLiteral("The program's folder is not known."));
-            setConnectionString(data::buildConnectionString(dir, data::databasePassword(dir)));
+            forms::FormResources::setConnectionString(data::buildConnectionString(dir, data::databasePassword(dir)));
             MDIForm1::instance().show();
             unload();
         },

@@ -1,7 +1,5 @@
 #include "app/Artwork.h"
 #include "app/frmSplash.h"
-#include "chequebook/frmChequeMaster.h"
-#include "currency/frmCurrencyMaster.h"
 
 #include <QApplication>
 
@@ -9,8 +7,6 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setWindowIcon(pq::app::Artwork::appIcon());
-    pq::chequebook::frmChequeMaster::addToToolbar();
-    pq::currency::frmCurrencyMaster::addToToolbar();
     // A second copy ends here without a word.
     if (!pq::app::frmSplash::instance().start())
         return 0;

@@ -1,13 +1,11 @@
 #include "chequebook/frmChequeMaster.h"
 
-#include "app/Artwork.h"
-#include "app/Globals.h"
-#include "app/MDIForm1.h"
 #include "chequebook/LayoutDesigner.h"
 #include "chequebook/Ruler.h"
 #include "controls/host/AutoComboHost.h"
 #include "controls/host/ZelTextHost.h"
 #include "data/Statements.h"
+#include "forms/FormResources.h"
 #include "forms/GridList.h"
 #include "platform/core/Error.h"
 #include "platform/db/Connection.h"
@@ -40,12 +38,6 @@ frmChequeMaster &frmChequeMaster::instance()
     return form;
 }
 
-void frmChequeMaster::addToToolbar()
-{
-    app::MDIForm1::instance().setToolbarForm(app::ToolbarForm::ChequeBook,
-                                             []() -> ui::ChildForm & { return instance(); });
-}
-
 frmChequeMaster::frmChequeMaster()
     : DataForm(QStringLiteral("Cheque Book"), 11190, 7140, 0x00FFFFFF)
 {
@@ -67,12 +59,13 @@ void frmChequeMaster::createControls(QWidget *form)
     });
     connect(TDBGrid1, &grid::DataGrid::errorOccurred, this, &frmChequeMaster::showFailure);
 
-    const ui::ImageList &pictures = app::MDIForm1::instance().ImageList2();
+    const forms::FormResources &resources = forms::FormResources::current();
+    const ui::ImageList &pictures = resources.ImageList2;
     const auto button = [&](QPointer<GraphicalButton> &member, const char *caption, double left, const QIcon &picture) {
         member = new GraphicalButton(QString::fromLatin1(caption), form);
         twips::place(member, left, 60, 795, 795);
         member->setIcon(picture);
-        member->setCursor(app::Artwork::pointer());
+        member->setCursor(resources.pointer);
     };
     button(cmdAdd, "&Add", 6120, pictures.picture(1));
     button(cmdSaveAs, "Sa&ve As", 6960, QIcon(QStringLiteral(":/chequebook/save-as.svg")));
@@ -109,7 +102,7 @@ void frmChequeMaster::onLoad()
 {
     m_rsTemp = std::make_unique<db::Recordset>();
     m_rsBank = std::make_unique<db::Recordset>();
-    m_cn = std::make_unique<db::Connection>(app::ConnectionString());
+    m_cn = std::make_unique<db::Connection>(forms::FormResources::current().ConnectionString);
     m_rsBank->open(*m_cn, data::Statements::bankList());
     TDBGrid1->setDataSource(m_rsBank.get());
     ClearField();

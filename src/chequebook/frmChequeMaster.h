@@ -39,8 +39,6 @@ class frmChequeMaster final : public forms::DataForm
 
 public:
     static frmChequeMaster &instance();
-    // Lets the main window's "Cheque Book" button open the form.
-    static void addToToolbar();
     ~frmChequeMaster() override;
 
     // The controls while the form is loaded.

@@ -1,10 +1,8 @@
 #include "currency/frmCurrencyMaster.h"
 
-#include "app/Artwork.h"
-#include "app/Globals.h"
-#include "app/MDIForm1.h"
 #include "controls/host/ZelTextHost.h"
 #include "data/Statements.h"
+#include "forms/FormResources.h"
 #include "forms/GridList.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -36,12 +34,6 @@ frmCurrencyMaster &frmCurrencyMaster::instance()
 {
     static frmCurrencyMaster form;
     return form;
-}
-
-void frmCurrencyMaster::addToToolbar()
-{
-    app::MDIForm1::instance().setToolbarForm(app::ToolbarForm::Currency,
-                                             []() -> ui::ChildForm & { return instance(); });
 }
 
 frmCurrencyMaster::frmCurrencyMaster()
@@ -100,12 +92,13 @@ void frmCurrencyMaster::createControls(QWidget *form)
     // A stand-in font wider than the design's would cut the caption off; the frame has room.
     chkMillion->resize(std::max(chkMillion->width(), chkMillion->sizeHint().width()), chkMillion->height());
 
-    const ui::ImageList &pictures = app::MDIForm1::instance().ImageList2();
+    const forms::FormResources &resources = forms::FormResources::current();
+    const ui::ImageList &pictures = resources.ImageList2;
     const auto button = [&](QPointer<GraphicalButton> &member, const char *caption, double left, int picture) {
         member = new GraphicalButton(QString::fromLatin1(caption), form);
         twips::place(member, left, 3360, 795, 855);
         member->setIcon(pictures.picture(picture));
-        member->setCursor(app::Artwork::pointer());
+        member->setCursor(resources.pointer);
     };
     button(cmdAdd, "&Add", 4260, 1);
     button(cmdEdit, "&Edit", 5160, 2);
@@ -118,7 +111,7 @@ void frmCurrencyMaster::createControls(QWidget *form)
 
 void frmCurrencyMaster::onLoad()
 {
-    m_cn = std::make_unique<db::Connection>(app::ConnectionString());
+    m_cn = std::make_unique<db::Connection>(forms::FormResources::current().ConnectionString);
     m_list = std::make_unique<db::Recordset>();
     m_list->open(*m_cn, data::Statements::currencyList());
     TDBGrid1->setDataSource(m_list.get());

@@ -34,8 +34,6 @@ class frmCurrencyMaster final : public forms::DataForm
 
 public:
     static frmCurrencyMaster &instance();
-    // Lets the main window's "Currency Master" button open the form.
-    static void addToToolbar();
     ~frmCurrencyMaster() override;
 
     // The controls while the form is loaded. text1[i] shows the column at position i (1 to 5).

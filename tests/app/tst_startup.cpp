@@ -1,5 +1,5 @@
-#include "app/Globals.h"
 #include "app/MDIForm1.h"
+#include "forms/FormResources.h"
 #include "app/frmSplash.h"
 #include "platform/ui/ScriptedDialogs.h"
 
@@ -50,7 +50,7 @@ void TestStartup::cleanup()
     frmSplash::instance().unload();
     MDIForm1::instance().unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    setConnectionString(QString());
+    pq::forms::FormResources::setConnectionString(QString());
     QCOMPARE(m_dialogs.unusedAnswers(), 0);
     m_dialogs.clearMessages();
 }
@@ -73,13 +73,13 @@ void TestStartup::splashThenTheMainWindowAfterTheTick()
     QCOMPARE(splash.Timer1->interval(), 2000);
     QVERIFY(splash.Timer1->isActive());
     QVERIFY(!MDIForm1::instance().isLoaded());
-    QVERIFY(ConnectionString().isEmpty());
+    QVERIFY(pq::forms::FormResources::current().ConnectionString.isEmpty());
 
     // The real timer hands over.
     QTRY_VERIFY(MDIForm1::instance().isLoaded());
     QVERIFY(!splash.isLoaded());
     QVERIFY(MDIForm1::instance().window()->isMaximized());
-    QCOMPARE(ConnectionString(), Prefix + m_folder.path() + QStringLiteral("/mdac.dll;") + DefaultPassword);
+    QCOMPARE(pq::forms::FormResources::current().ConnectionString, Prefix + m_folder.path() + QStringLiteral("/mdac.dll;") + DefaultPassword);
     QVERIFY(m_dialogs.messages().isEmpty());
 }
 
@@ -117,7 +117,7 @@ void TestStartup::connectionStringFromTheProgramFolder()
     splash.setProgramDir(folder);
     splash.timer1Tick();
 
-    QCOMPARE(ConnectionString(), expected);
+    QCOMPARE(pq::forms::FormResources::current().ConnectionString, expected);
     QVERIFY(MDIForm1::instance().isLoaded());
     QVERIFY(!splash.isLoaded());
 }
@@ -143,7 +143,7 @@ void TestStartup::failedTickIsShownAndRetriedByTheTimer()
     QTRY_VERIFY(MDIForm1::instance().isLoaded());
     QVERIFY(!splash.isLoaded());
     QCOMPARE(m_dialogs.messages().size(), 1);
-    QVERIFY(ConnectionString().contains(m_folder.path() + QStringLiteral("/mdac.dll;")));
+    QVERIFY(pq::forms::FormResources::current().ConnectionString.contains(m_folder.path() + QStringLiteral("/mdac.dll;")));
 }
 
 void TestStartup::secondCopyOfTheProgramEndsAtOnce()

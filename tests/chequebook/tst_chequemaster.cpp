@@ -5,8 +5,8 @@
 #include "LayoutFixtures.h"
 
 #include "TempDatabase.h"
-#include "app/Globals.h"
 #include "app/MDIForm1.h"
+#include "forms/FormResources.h"
 #include "chequebook/ChequeLayout.h"
 #include "chequebook/Ruler.h"
 #include "chequebook/frmChequeMaster.h"
@@ -188,7 +188,6 @@ void TestChequeMaster::initTestCase()
                 previous(type, context, text);
         });
     pq::activex::setRegistryFolder(qEnvironmentVariable("PAYQUILL_BIN_DIR"));
-    frmChequeMaster::addToToolbar();
     MDIForm1::instance().show();
 }
 
@@ -196,7 +195,7 @@ void TestChequeMaster::init()
 {
     m_db = std::make_unique<TempDatabase>();
     m_cn = std::make_unique<Connection>(m_db->connect());
-    pq::app::setConnectionString(m_db->connectionString());
+    pq::forms::FormResources::setConnectionString(m_db->connectionString());
     m_dialogs = std::make_unique<ScriptedDialogs>();
     m_dialogs->setToday(QDate(2024, 3, 15));
 }
@@ -657,7 +656,7 @@ void TestChequeMaster::unreadableLayoutIsReported()
 
 void TestChequeMaster::missingDatabaseIsReported()
 {
-    pq::app::setConnectionString(pq::data::buildConnectionString(m_db->dir() + QStringLiteral("/nowhere"),
+    pq::forms::FormResources::setConnectionString(pq::data::buildConnectionString(m_db->dir() + QStringLiteral("/nowhere"),
                                                                  TempDatabase::Password));
     m_dialogs->answer(MsgAnswer::Ok);
     open();

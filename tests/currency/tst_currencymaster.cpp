@@ -1,7 +1,7 @@
 #include "TempDatabase.h"
 
-#include "app/Globals.h"
 #include "app/MDIForm1.h"
+#include "forms/FormResources.h"
 #include "controls/host/ZelTextHost.h"
 #include "currency/frmCurrencyMaster.h"
 #include "platform/activex/Registry.h"
@@ -147,14 +147,13 @@ private slots:
 void TestCurrencyMaster::initTestCase()
 {
     pq::activex::setRegistryFolder(qEnvironmentVariable("PAYQUILL_BIN_DIR"));
-    frmCurrencyMaster::addToToolbar();
     MDIForm1::instance().show();
 }
 
 void TestCurrencyMaster::init()
 {
     m_db = std::make_unique<TempDatabase>();
-    pq::app::setConnectionString(m_db->connectionString());
+    pq::forms::FormResources::setConnectionString(m_db->connectionString());
     m_dialogs = std::make_unique<ScriptedDialogs>();
 }
 
