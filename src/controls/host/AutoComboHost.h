@@ -91,7 +91,8 @@ signals:
     void changed();
 
 private:
-    void onEvent(activex::DispId id, QVariantList &args);
+    // Turns an event by number into the typed signal; runs inside ControlHost's guard.
+    void relayEvent(activex::DispId id, QVariantList &args);
 };
 
 } // namespace pq::controls

@@ -2,14 +2,44 @@
 
 #include "platform/activex/Keys.h"
 
+#include <QDropEvent>
+#include <QMimeData>
 #include <QStyle>
+#include <QValidator>
+#include <limits>
 
 namespace pq::masktext {
 
-TextBox::TextBox(QWidget *parent) : QLineEdit(parent)
+// Refuses a user's edit that would make the text longer than the limit. A validator is not
+// applied to a text the program sets, so that text stays whole.
+class TextBox::LengthValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    int limit = 0;
+
+    State validate(QString &input, int &) const override
+    {
+        return limit > 0 && input.size() > limit ? Invalid : Acceptable;
+    }
+};
+
+TextBox::TextBox(QWidget *parent) : QLineEdit(parent), m_limit(new LengthValidator(this))
 {
     setObjectName(QStringLiteral("TextBox"));
+    setMaxLength(std::numeric_limits<int>::max());
+    setValidator(m_limit);
     updateMinimumHeight();
+}
+
+int TextBox::lengthLimit() const
+{
+    return m_limit->limit;
+}
+
+void TextBox::setLengthLimit(int limit)
+{
+    m_limit->limit = limit;
 }
 
 int TextBox::selStart() const
@@ -57,6 +87,25 @@ void TextBox::changeEvent(QEvent *event)
         if (fontChanged)
             fontChanged();
     }
+}
+
+void TextBox::inputMethodEvent(QInputMethodEvent *event)
+{
+    activex::keys::typeInputMethodText(*event, [this](QKeyEvent &key) { typeCharacter(key); },
+                                       [this](QInputMethodEvent &rest) { QLineEdit::inputMethodEvent(&rest); });
+}
+
+void TextBox::dropEvent(QDropEvent *event)
+{
+    // Text dragged in is typed at the drop point; a move inside the box brings no new characters.
+    const QString text = event->mimeData()->text();
+    if (text.isEmpty() || isReadOnly() || event->source() == this) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    setCursorPosition(cursorPositionAt(event->position().toPoint()));
+    event->acceptProposedAction();
+    activex::keys::typeText(text, [this](QKeyEvent &key) { typeCharacter(key); });
 }
 
 void TextBox::updateMinimumHeight()
