@@ -6,9 +6,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QSignalBlocker>
 
 namespace pq::fillcombo {
@@ -65,9 +65,8 @@ void ComboBox::keepingText(const std::function<void()> &change)
     const int length = int(edit->selectedText().size());
     const QSignalBlocker blocker(edit);
     change();
-    if (edit->text() == text)
-        return;
-    edit->setText(text);
+    if (edit->text() != text)
+        edit->setText(text);
     if (length == 0)
         edit->setCursorPosition(cursor);
     else if (cursor == start)
@@ -145,7 +144,7 @@ void ComboBox::typeCharacter(QKeyEvent *event, int ascii)
     }
 }
 
-void ComboBox::typeText(QKeyEvent &key)
+void ComboBox::typeFromElsewhere(QKeyEvent &key)
 {
     if (const int ascii = keys::asciiOf(key))
         typeCharacter(&key, ascii);
@@ -153,16 +152,8 @@ void ComboBox::typeText(QKeyEvent &key)
 
 void ComboBox::inputMethodEvent(QInputMethodEvent *event)
 {
-    keys::typeInputMethodText(*event, [this](QKeyEvent &key) { typeText(key); },
+    keys::typeInputMethodText(*event, [this](QKeyEvent &key) { typeFromElsewhere(key); },
                               [this](QInputMethodEvent &rest) { QComboBox::inputMethodEvent(&rest); });
-}
-
-void ComboBox::dropText(QDropEvent *event)
-{
-    QLineEdit *edit = lineEdit();
-    edit->setCursorPosition(edit->cursorPositionAt(event->position().toPoint()));
-    event->acceptProposedAction();
-    keys::typeText(event->mimeData()->text(), [this](QKeyEvent &key) { typeText(key); });
 }
 
 void ComboBox::keyReleaseEvent(QKeyEvent *event)
@@ -209,12 +200,8 @@ bool ComboBox::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (watched == lineEdit() && event->type() == QEvent::Drop) {
-        // Text dragged in is typed at the drop point; a move inside the box brings no new characters.
-        auto *drop = static_cast<QDropEvent *>(event);
-        if (drop->source() == lineEdit() || drop->mimeData()->text().isEmpty() || m_locked)
-            return false;
-        dropText(drop);
-        return true;
+        return keys::typeDroppedText(*lineEdit(), *static_cast<QDropEvent *>(event),
+                                     [this](QKeyEvent &key) { typeFromElsewhere(key); });
     }
     if (watched == view() && event->type() == QEvent::InputMethod) {
         // The open list has the keyboard; text from an input method is typed into the box.

@@ -54,8 +54,7 @@ private:
     // A typed character (or one that came by an input method or a drop) after its key went down.
     void typeCharacter(QKeyEvent *event, int ascii);
     // One character of text from an input method or a drop.
-    void typeText(QKeyEvent &key);
-    void dropText(QDropEvent *event);
+    void typeFromElsewhere(QKeyEvent &key);
 
     bool m_locked = false;
 };

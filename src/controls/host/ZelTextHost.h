@@ -64,7 +64,7 @@ public:
     QString upperCaseFirstLetter(const QString &oldString);
 
 signals:
-    // The text changed (typed, deleted, pasted or written).
+    // The text changed (typed, deleted, pasted), or the program wrote it, even unchanged.
     void changed();
 
 private:

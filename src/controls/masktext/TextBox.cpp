@@ -2,8 +2,6 @@
 
 #include "platform/activex/Keys.h"
 
-#include <QDropEvent>
-#include <QMimeData>
 #include <QStyle>
 #include <QValidator>
 #include <limits>
@@ -97,15 +95,8 @@ void TextBox::inputMethodEvent(QInputMethodEvent *event)
 
 void TextBox::dropEvent(QDropEvent *event)
 {
-    // Text dragged in is typed at the drop point; a move inside the box brings no new characters.
-    const QString text = event->mimeData()->text();
-    if (text.isEmpty() || isReadOnly() || event->source() == this) {
+    if (!activex::keys::typeDroppedText(*this, *event, [this](QKeyEvent &key) { typeCharacter(key); }))
         QLineEdit::dropEvent(event);
-        return;
-    }
-    setCursorPosition(cursorPositionAt(event->position().toPoint()));
-    event->acceptProposedAction();
-    activex::keys::typeText(text, [this](QKeyEvent &key) { typeCharacter(key); });
 }
 
 void TextBox::updateMinimumHeight()

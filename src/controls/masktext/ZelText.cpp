@@ -184,8 +184,7 @@ void ZelText::buildInterface()
     t.addMethod(QStringLiteral("UpperCaseFirstLetter"), dispid::UpperCaseFirstLetter, VarType::String,
                 {{QStringLiteral("OldString"), VarType::String}}, [](auto &args) {
                     const QString old = args.at(0).toString();
-                    // The first character may be a surrogate pair.
-                    const qsizetype first = old.size() > 1 && old.at(0).isHighSurrogate() && old.at(1).isLowSurrogate() ? 2 : 1;
+                    const qsizetype first = activex::strings::characterLength(old, 0);
                     return QVariant(old.left(first).toUpper() + old.mid(first));
                 });
 }

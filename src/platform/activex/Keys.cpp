@@ -1,7 +1,12 @@
 #include "platform/activex/Keys.h"
 
+#include "platform/activex/Strings.h"
+
 #include <QApplication>
+#include <QDropEvent>
 #include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QWidget>
 #include <utility>
 
@@ -136,7 +141,7 @@ int shiftOf(Qt::KeyboardModifiers modifiers)
 void typeText(const QString &text, const std::function<void(QKeyEvent &)> &press)
 {
     for (qsizetype i = 0; i < text.size();) {
-        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const qsizetype n = strings::characterLength(text, i);
         QKeyEvent event(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text.mid(i, n));
         press(event);
         i += n;
@@ -161,6 +166,17 @@ void typeInputMethodText(QInputMethodEvent &event, const std::function<void(QKey
         pass(composing);
     }
     event.accept();
+}
+
+bool typeDroppedText(QLineEdit &edit, QDropEvent &event, const std::function<void(QKeyEvent &)> &press)
+{
+    const QString text = event.mimeData()->text();
+    if (text.isEmpty() || edit.isReadOnly() || event.source() == &edit)
+        return false;
+    edit.setCursorPosition(edit.cursorPositionAt(event.position().toPoint()));
+    event.acceptProposedAction();
+    typeText(text, press);
+    return true;
 }
 
 void postTab()
