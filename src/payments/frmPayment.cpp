@@ -50,6 +50,7 @@ namespace {
 constexpr int ListTab = 0;
 constexpr int DetailsTab = 1;
 constexpr int PrintColumn = 0;
+constexpr int CancelColumn = 8;
 constexpr quint32 ChequeControlColor = 0x00C0E0FF;
 
 QString column(const char *name)
@@ -141,6 +142,7 @@ TwipRect frmPayment::twipRect(const QWidget *control) const
 
 void frmPayment::createControls(QWidget *form)
 {
+    // Places of the last window's controls mean nothing now.
     m_places.clear();
     if (!m_measurer)
         m_measurer = std::make_unique<wording::LabelTextMeasurer>();
@@ -169,7 +171,7 @@ void frmPayment::createControls(QWidget *form)
         TDBGrid1->setColumnWidth(index, twips::toPixelsX(c.width));
     }
     TDBGrid1->setColumnCheckBox(PrintColumn, true);
-    TDBGrid1->setColumnCheckBox(8, true);
+    TDBGrid1->setColumnCheckBox(CancelColumn, true);
     connect(TDBGrid1, &grid::DataGrid::rowColChanged, this, [this] {
         if (m_movingList)
             TDBGrid1->setColumnEditable(PrintColumn, TDBGrid1->col() == PrintColumn);

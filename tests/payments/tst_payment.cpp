@@ -633,6 +633,7 @@ void TestPayment::savesANewPayment()
     QCOMPARE(grid()->row(), 0);
     QCOMPARE(form().txtChequeNo->text(), QStringLiteral("000012"));
     QCOMPARE(form().txtAmount->text(), QStringLiteral("1,500.50"));
+    QVERIFY(!form().dtpChequeDate->hasDate());
     QCOMPARE(form().lblMessage->text(), QStringLiteral("Record  1   of   2"));
     // The new payee is offered next time.
     click(form().cmdAdd);
@@ -795,10 +796,14 @@ void TestPayment::deleteAsksAndShowsTheNext()
     QCOMPARE(form().txtChequeNo->text(), QStringLiteral("0"));
     QCOMPARE(form().cmbBankName->text(), QString());
     QCOMPARE(form().lblMessage->text(), QStringLiteral("Record  1   of   1"));
-    // Nothing left to edit or delete.
+    // Nothing left to edit or delete; an addition cleared goes back to the empty list.
     click(form().cmdEdit);
     click(form().cmdDelete);
     QCOMPARE(form().mode(), DataForm::Mode::Browse);
+    click(form().cmdAdd);
+    click(form().cmdClear);
+    QCOMPARE(form().mode(), DataForm::Mode::Browse);
+    QCOMPARE(form().sstab1->currentIndex(), 0);
 }
 
 void TestPayment::navigation_data()

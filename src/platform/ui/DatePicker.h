@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QVariant>
 #include <QWidget>
 
 class QCheckBox;
