@@ -46,6 +46,17 @@ struct EventLog : QStringList
 
 using Action = std::function<void(BankList &)>;
 
+// A box 100 pixels wide in a font where each character is 12 pixels wide; false if the font
+// is not there.
+bool narrowBoxInMonoFont(BankList &w)
+{
+    QFont mono(QStringLiteral("Liberation Mono"));
+    mono.setPixelSize(20);
+    w.host->setControlFont(mono);
+    w.host->setGeometryTwips(150, 150, pq::twips::fromPixelsX(100), 315);
+    return QFontMetrics(mono).horizontalAdvance(QStringLiteral("MMMMM")) == 60;
+}
+
 int errorCode(const std::function<void()> &work)
 {
     try {
@@ -459,11 +470,7 @@ private slots:
         QFETCH(int, expected);
         QCOMPARE(QGuiApplication::primaryScreen()->geometry().width(), 800);
         BankList w;
-        QFont mono(QStringLiteral("Liberation Mono"));
-        mono.setPixelSize(20);
-        QCOMPARE(QFontMetrics(mono).horizontalAdvance(QStringLiteral("MMMMM")), 60);
-        w.host->setControlFont(mono);
-        w.host->setGeometryTwips(150, 150, pq::twips::fromPixelsX(100), 315);
+        QVERIFY(narrowBoxInMonoFont(w));
         w.host->addItem(QString(widestChars, QLatin1Char('M')), 4);
         if (preset)
             w.host->setDropDownWidth(preset);
@@ -503,10 +510,7 @@ private slots:
         QFETCH(Action, change);
         QFETCH(int, expected);
         BankList w;
-        QFont mono(QStringLiteral("Liberation Mono"));
-        mono.setPixelSize(20);
-        w.host->setControlFont(mono);
-        w.host->setGeometryTwips(150, 150, pq::twips::fromPixelsX(100), 315);
+        QVERIFY(narrowBoxInMonoFont(w));
         w.host->clear();
         w.host->addItem(QString(25, QLatin1Char('M')), 4);
         w.key(Qt::Key_F4);
