@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <algorithm>
 
 namespace pq::fillcombo {
 
