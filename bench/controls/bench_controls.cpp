@@ -37,52 +37,27 @@ struct BigList
     void typeZ() const { QTest::keyClick(window->windowHandle(), Qt::Key_Z); }
 };
 
-void checkCompleted(benchmark::State &state, const BigList &list)
+// One keystroke that completes the last item. A restricted box opens its list at the first key
+// and fits it to its items; `listOpen` measures the keys after that, else every key opens it.
+void BM_CompletionKeystroke(benchmark::State &state, bool freeTyping, bool listOpen)
 {
+    BigList list(freeTyping);
+    if (listOpen)
+        list.typeZ();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!listOpen)
+            list.box->setDroppedDown(false);
+        list.box->setText(QString());
+        state.ResumeTiming();
+        list.typeZ();
+    }
     if (list.box->listIndex() != ItemCount - 1)
         state.SkipWithError("the keystroke did not complete the last item");
 }
-
-void BM_CompletionKeystroke_ListOpen(benchmark::State &state)
-{
-    BigList list(false);
-    list.typeZ(); // opens and fits the list once
-    for (auto _ : state) {
-        state.PauseTiming();
-        list.box->setText(QString());
-        state.ResumeTiming();
-        list.typeZ();
-    }
-    checkCompleted(state, list);
-}
-BENCHMARK(BM_CompletionKeystroke_ListOpen)->Unit(benchmark::kMillisecond);
-
-void BM_CompletionKeystroke_OpeningList(benchmark::State &state)
-{
-    BigList list(false);
-    for (auto _ : state) {
-        state.PauseTiming();
-        list.box->setDroppedDown(false);
-        list.box->setText(QString());
-        state.ResumeTiming();
-        list.typeZ(); // opens the list, which is fitted to its 5,000 items first
-    }
-    checkCompleted(state, list);
-}
-BENCHMARK(BM_CompletionKeystroke_OpeningList)->Unit(benchmark::kMillisecond);
-
-void BM_CompletionKeystroke_FreeTyping(benchmark::State &state)
-{
-    BigList list(true);
-    for (auto _ : state) {
-        state.PauseTiming();
-        list.box->setText(QString());
-        state.ResumeTiming();
-        list.typeZ();
-    }
-    checkCompleted(state, list);
-}
-BENCHMARK(BM_CompletionKeystroke_FreeTyping)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CompletionKeystroke, restricted_list_open, false, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CompletionKeystroke, restricted_opening_list, false, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CompletionKeystroke, free_typing, true, false)->Unit(benchmark::kMicrosecond);
 
 void BM_GoToLastItem(benchmark::State &state)
 {
@@ -96,7 +71,7 @@ void BM_GoToLastItem(benchmark::State &state)
     if (list.box->listIndex() != ItemCount - 1)
         state.SkipWithError("GoToItem did not select the last item");
 }
-BENCHMARK(BM_GoToLastItem)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GoToLastItem)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

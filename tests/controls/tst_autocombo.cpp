@@ -46,6 +46,17 @@ struct EventLog : QStringList
 
 using Action = std::function<void(BankList &)>;
 
+// A box 100 pixels wide in a font where each character is 12 pixels wide; false if the font
+// is not there.
+bool narrowBoxInMonoFont(BankList &w)
+{
+    QFont mono(QStringLiteral("Liberation Mono"));
+    mono.setPixelSize(20);
+    w.host->setControlFont(mono);
+    w.host->setGeometryTwips(150, 150, pq::twips::fromPixelsX(100), 315);
+    return QFontMetrics(mono).horizontalAdvance(QStringLiteral("MMMMM")) == 60;
+}
+
 int errorCode(const std::function<void()> &work)
 {
     try {
@@ -459,11 +470,7 @@ private slots:
         QFETCH(int, expected);
         QCOMPARE(QGuiApplication::primaryScreen()->geometry().width(), 800);
         BankList w;
-        QFont mono(QStringLiteral("Liberation Mono"));
-        mono.setPixelSize(20);
-        QCOMPARE(QFontMetrics(mono).horizontalAdvance(QStringLiteral("MMMMM")), 60);
-        w.host->setControlFont(mono);
-        w.host->setGeometryTwips(150, 150, pq::twips::fromPixelsX(100), 315);
+        QVERIFY(narrowBoxInMonoFont(w));
         w.host->addItem(QString(widestChars, QLatin1Char('M')), 4);
         if (preset)
             w.host->setDropDownWidth(preset);
@@ -476,6 +483,45 @@ private slots:
         QVERIFY(w.host->isDroppedDown());
         QCOMPARE(w.host->dropDownWidth(), expected);
         QCOMPARE(w.box()->view()->window()->width(), expected);
+    }
+
+    void listRefittedAfterItemsChange_data()
+    {
+        QTest::addColumn<Action>("change");
+        QTest::addColumn<int>("expected");
+        const QString wide(40, QLatin1Char('M')); // 480 pixels
+        QTest::newRow("wider item added") << Action([wide](BankList &w) { w.host->addItem(wide, 9); }) << 500;
+        QTest::newRow("item renamed wider") << Action([wide](BankList &w) { w.host->setList(0, wide); }) << 500;
+        QTest::newRow("list refilled wider") << Action([wide](BankList &w) {
+            w.host->clear();
+            w.host->addItem(wide, 9);
+        }) << 500;
+        QTest::newRow("larger font") << Action([](BankList &w) {
+            QFont font = w.host->controlFont();
+            font.setPixelSize(40); // 24 pixels a character
+            w.host->setControlFont(font);
+        }) << 620;
+        QTest::newRow("narrower item added: width kept") << Action([](BankList &w) { w.host->addItem(QStringLiteral("M"), 9); })
+                                                         << 320;
+    }
+
+    void listRefittedAfterItemsChange()
+    {
+        QFETCH(Action, change);
+        QFETCH(int, expected);
+        BankList w;
+        QVERIFY(narrowBoxInMonoFont(w));
+        w.host->clear();
+        w.host->addItem(QString(25, QLatin1Char('M')), 4);
+        w.key(Qt::Key_F4);
+        QCOMPARE(w.host->dropDownWidth(), 320);
+        w.tabOutAndBack();
+        QVERIFY(!w.host->isDroppedDown());
+
+        change(w);
+        w.key(Qt::Key_F4);
+
+        QCOMPARE(w.host->dropDownWidth(), expected);
     }
 
     void listNeverNarrowerThanBox()

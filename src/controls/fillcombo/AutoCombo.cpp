@@ -74,7 +74,8 @@ QVariant readSetting(const PropertyBag &bag, const char *key, const QVariant &de
 
 } // namespace
 
-AutoCombo::AutoCombo(activex::ControlSite *site) : ControlBase(site), m_box(new ComboBox(this))
+AutoCombo::AutoCombo(activex::ControlSite *site)
+    : ControlBase(site), m_box(new ComboBox(this)), m_widestItem(m_box)
 {
     setObjectName(QString::fromLatin1(autocombo::ClassName));
     m_box->setObjectName(QString::fromLatin1(autocombo::ClassName));
@@ -166,10 +167,7 @@ void AutoCombo::fitDropDownWidth()
 {
     if (m_box->count() == 0)
         return;
-    const QFontMetrics metrics(m_box->font());
-    int widest = 0;
-    for (int i = 0; i < m_box->count(); ++i)
-        widest = std::max(widest, metrics.size(0, m_box->itemText(i)).width() + 20);
+    const int widest = m_widestItem.width() + 20;
     if (combo::droppedWidth(m_box) > widest)
         return;
     const QScreen *screen = m_box->screen();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/fillcombo/WidestItem.h"
 #include "platform/activex/ControlBase.h"
 
 #include <QPixmap>
@@ -57,6 +58,7 @@ private:
     void raiseMouseEvent(activex::DispId id, QMouseEvent *event);
 
     ComboBox *m_box;
+    WidestItem m_widestItem;
     bool m_autoFillOpt = false;
     bool m_clicksEnabled = false;
     bool m_fontTransparent = true;
