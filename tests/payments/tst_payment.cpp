@@ -216,6 +216,7 @@ private slots:
     void navigation_data();
     void navigation();
     void printTickedOnlyInItsColumn();
+    void filterBarNarrowsTheList();
     void screenshotOfTheDetails();
 
 private:
@@ -864,6 +865,28 @@ void TestPayment::printTickedOnlyInItsColumn()
     // Back in the first column the tick can be taken off again.
     QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, checkBoxCentre(1, 0));
     QCOMPARE(stored(older, "PrintCheque").toInt(), 0);
+}
+
+void TestPayment::filterBarNarrowsTheList()
+{
+    const int a = addBank({QStringLiteral("Alpha Bank")});
+    addEntry({.bankId = a, .chequeNo = 11, .entryDate = QDate(2024, 1, 1), .pay1 = QStringLiteral("Sita Devi")});
+    addEntry({.bankId = a, .chequeNo = 12, .entryDate = QDate(2024, 2, 1), .pay1 = QStringLiteral("Ram")});
+    open();
+    QCOMPARE(form().txtChequeNo->text(), QStringLiteral("000012"));
+
+    // The details follow the list to its first row left.
+    click(grid()->filterCell(6));
+    type(QStringLiteral("Sit"));
+    QCOMPARE(grid()->model()->rowCount(), 1);
+    QCOMPARE(form().txtChequeNo->text(), QStringLiteral("000011"));
+    QCOMPARE(form().lblMessage->text(), QStringLiteral("Record  1   of   1"));
+
+    // Nothing left: the details are empty.
+    type(QStringLiteral("x"));
+    QCOMPARE(grid()->model()->rowCount(), 0);
+    QCOMPARE(form().txtChequeNo->text(), QStringLiteral("0"));
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
 }
 
 void TestPayment::screenshotOfTheDetails()
