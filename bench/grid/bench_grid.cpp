@@ -15,6 +15,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
@@ -64,9 +65,15 @@ struct BigCurrencyList
     }
 };
 
+// Made by the first run and dropped in main() while the application still exists: a widget must
+// not outlive it.
+std::unique_ptr<BigCurrencyList> bigList;
+
 void BM_TypeOneLetterFilter(benchmark::State &state)
 {
-    static BigCurrencyList list;
+    if (!bigList)
+        bigList = std::make_unique<BigCurrencyList>();
+    BigCurrencyList &list = *bigList;
     QLineEdit *cell = list.grid.filterCell(0);
     const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     int next = 0;
@@ -94,5 +101,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    bigList.reset();
     return 0;
 }

@@ -272,6 +272,30 @@ void LayoutDesigner::startGuidesAtEdges()
     sync();
 }
 
+void LayoutDesigner::cancelDrag()
+{
+    if (m_dragged) {
+        m_dragged.reset();
+        if (m_outline)
+            m_outline->hide();
+    }
+    if (m_held) {
+        const DesignerItem element = m_held->first;
+        const TwipRect place = m_held->second;
+        m_held.reset();
+        report([&] { m_model.move(element, place); });
+        m_model.placeHandles(element);
+        refreshCheque();
+    }
+}
+
+void LayoutDesigner::changeEvent(QEvent *event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        cancelDrag();
+}
+
 bool LayoutDesigner::eventFilter(QObject *watched, QEvent *event)
 {
     if (!isMouseEvent(event->type()) || !watched->isWidgetType())
@@ -321,6 +345,8 @@ bool LayoutDesigner::handleEvent(int index, QEvent *event)
 {
     const QPointF at = static_cast<QMouseEvent *>(event)->position();
     if (isPress(event->type())) {
+        if (const auto element = m_handles.currentElement())
+            m_held.emplace(*element, m_model.rect(*element));
         m_handles.setGrab(float(at.x()), float(at.y()));
         refreshCheque();
     } else if (event->type() == QEvent::MouseMove) {
@@ -329,6 +355,7 @@ bool LayoutDesigner::handleEvent(int index, QEvent *event)
         sync();
     } else {
         // The companions catch up with the element.
+        m_held.reset();
         refreshCheque();
     }
     return true;

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -56,12 +57,17 @@ public:
     void storeLayout(db::Recordset &row) const;
     // Lets the guide lines start at the area's edges until the next refresh.
     void startGuidesAtEdges();
+    // Ends a drag still under way, as if it had never started: a bar or guide line stays where it
+    // was, an element held by a handle goes back to where it was pressed. Also done whenever the
+    // area is disabled, so no way out of an entry leaves a drag behind.
+    void cancelDrag();
 
 signals:
     void failed(const QString &description);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void createWidgets();
@@ -92,6 +98,8 @@ private:
     float m_dragY = 0;
     QPoint m_grabPixels;
     QPointer<QRubberBand> m_outline;
+    // The element held by a sizing handle, and where it was when the handle was pressed.
+    std::optional<std::pair<DesignerItem, TwipRect>> m_held;
 };
 
 } // namespace pq::chequebook

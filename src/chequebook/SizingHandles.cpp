@@ -2,6 +2,7 @@
 
 #include "platform/core/Error.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -45,10 +46,14 @@ void SizingHandles::resizeByHandle(DesignerModel &model, int index, Qt::MouseBut
     if (!m_current)
         return;
 
-    const float dX = x - m_grabX;
-    const float dY = y - m_grabY;
     const DesignerItem e = *m_current;
     const TwipRect r = model.rect(e);
+    // A left or top edge stops at the picture's edge: past it the element, handles and all, would
+    // leave the designer and could not be pressed again (and would print off the page).
+    const bool movesLeft = index == 6 || index == 7 || index == 8;
+    const bool movesTop = index == 1 || index == 2 || index == 8;
+    const float dX = movesLeft ? std::max(x - m_grabX, -r.left) : x - m_grabX;
+    const float dY = movesTop ? std::max(y - m_grabY, -r.top) : y - m_grabY;
     switch (index) {
     case 1: attempt([&] { model.move(e, {r.left, r.top + dY, r.width, r.height - dY}); }); break;
     case 2: attempt([&] { model.move(e, {r.left, r.top + dY, r.width + dX, r.height - dY}); }); break;

@@ -24,7 +24,8 @@ public:
     // A mouse move over handle index (1 to 8) to x, y with buttons held: only with the left button
     // alone, and only once the pointer has moved by a pixel or more since the last step. A change
     // that would make the element's size negative is refused (whole, when done as one move);
-    // handle 7 moves the left edge even when the width that follows is refused.
+    // handle 7 moves the left edge even when the width that follows is refused. The left and top
+    // edges stop at 0.
     void resizeByHandle(DesignerModel &model, int index, Qt::MouseButtons buttons, float x, float y);
 
     std::optional<DesignerItem> currentElement() const { return m_current; }

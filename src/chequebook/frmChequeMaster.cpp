@@ -6,7 +6,6 @@
 #include "controls/host/ZelTextHost.h"
 #include "data/Statements.h"
 #include "forms/FormResources.h"
-#include "forms/GridList.h"
 #include "platform/core/Error.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -51,12 +50,10 @@ void frmChequeMaster::createControls(QWidget *form)
     twips::place(TDBGrid1, 60, 60, 5895, 855);
     TDBGrid1->addColumn(QStringLiteral("BankName"), QStringLiteral("BankName"));
     TDBGrid1->horizontalHeader()->setStretchLastSection(true);
+    // Only the payment and currency lists filter; in this list's height a filter bar would leave
+    // room for one bank.
+    TDBGrid1->setFilterBar(false);
     connect(TDBGrid1, &grid::DataGrid::rowColChanged, this, [this] { guarded([this] { showCurrentRow(); }); });
-    // The grid's filter bar narrows the list like the other lists' bars do.
-    connect(TDBGrid1, &grid::DataGrid::filterChanged, this, [this] {
-        if (m_rsBank)
-            forms::GridList::ApplyGridFilter(*TDBGrid1, *m_rsBank);
-    });
     connect(TDBGrid1, &grid::DataGrid::errorOccurred, this, &frmChequeMaster::showFailure);
 
     const forms::FormResources &resources = forms::FormResources::current();
@@ -184,6 +181,8 @@ void frmChequeMaster::InsertValuesIntoFields()
 
 void frmChequeMaster::AddToDatabase()
 {
+    // Saved with the mouse still held on a bar or handle: the drag is dropped, not stored.
+    Frame1->cancelDrag();
     // A failure goes to the caller, which then writes nothing of the row.
     m_rsBank->setValue(QStringLiteral("BankName"), txtBankName->text());
     m_rsBank->setValue(QStringLiteral("CurrencyId"), cmbCurrecny->id());

@@ -1,21 +1,59 @@
 #include "data/ConnectionSettings.h"
 
-#include <QDir>
-#include <QSettings>
+#include <QFile>
+#include <QStringDecoder>
+#include <optional>
 
 namespace pq::data {
 namespace {
 // Kept as a setting's default so an office can change it without a new build.
 constexpr char DefaultDatabasePassword[] = "Wbnrpx7Ke#64%93*TMJS";
+
+// The text of a setting as typed after its "=": everything to the end of the line but the spaces
+// around it. A value in double quotes is taken between them, so it may begin or end with spaces.
+// Nothing else is special: a password may hold ',', ';', '#', '\\' or quotes.
+QString settingValue(QStringView typed)
+{
+    const QStringView value = typed.trimmed();
+    if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+        return value.mid(1, value.size() - 2).toString();
+    return value.toString();
+}
+
+// The value of key in [section] of an INI file, names compared without regard to case; nothing
+// when the file, the section or the key is not there. Lines starting with ';' or '#' are remarks.
+std::optional<QString> readSetting(const QString &path, QStringView section, QStringView key)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString text = QStringDecoder(QStringDecoder::Utf8).decode(file.readAll());
+    bool inSection = false;
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        line = line.trimmed();
+        if (line.startsWith(u'\uFEFF'))
+            line = line.mid(1).trimmed();
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
+            continue;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            inSection = line.mid(1, line.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (inSection && equals > 0 && line.left(equals).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return settingValue(line.mid(equals + 1));
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QString databasePassword(const QString &programDir)
 {
-    const QSettings settings(programDir + QLatin1Char('/') + QLatin1String(SettingsFileName),
-                             QSettings::IniFormat);
-    return settings.value(QStringLiteral("Database/DatabasePassword"),
-                          QString::fromLatin1(DefaultDatabasePassword))
-        .toString();
+    // Read by hand: QSettings would take ',' as a list separator and ';' as a remark.
+    return readSetting(programDir + QLatin1Char('/') + QLatin1String(SettingsFileName), u"Database",
+                       u"DatabasePassword")
+        .value_or(QString::fromLatin1(DefaultDatabasePassword));
 }
 
 QString buildConnectionString(const QString &programDir, const QString &password)

@@ -9,7 +9,7 @@ db::Statement bankList()
 
 db::Statement bankByName(const QString &name)
 {
-    return {QStringLiteral("SELECT * FROM Bank_Master WHERE BankName = ?"), {name}};
+    return {QStringLiteral("SELECT * FROM Bank_Master WHERE casefold(BankName) = casefold(?)"), {name}};
 }
 
 db::Statement bankById(int bankId)

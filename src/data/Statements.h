@@ -17,7 +17,8 @@ namespace Statements {
 
 // All banks by name (bank lists and choices).
 db::Statement bankList();
-// The bank of this name, in any case (is the name taken; the import's bank look-up).
+// The bank of this name, letter case ignored in every script (is the name taken; the import's bank
+// look-up).
 db::Statement bankByName(const QString &name);
 db::Statement bankById(int bankId);
 

@@ -57,6 +57,23 @@ void DataForm::setBrowsing(bool browsing)
     for (const QPointer<QWidget> &frame : std::as_const(m_fieldFrames))
         frame->setEnabled(!browsing);
     setCancelButton(browsing ? m_close : m_clear);
+    if (browsing)
+        keepTheKeyboard();
+}
+
+void DataForm::keepTheKeyboard()
+{
+    // A field that had the focus lost it as its frame closed, leaving no control of the form with
+    // the focus: Esc and the accelerators would do nothing until a click. The list takes it.
+    QWidget *window = form() ? form()->window() : nullptr;
+    if (!window || (window->focusWidget() && window->focusWidget()->isEnabled()))
+        return;
+    for (const QPointer<QWidget> &control : std::as_const(m_recordControls)) {
+        if (control && control->isEnabled() && control->focusPolicy() != Qt::NoFocus) {
+            control->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 void DataForm::EnabledButtnons()

@@ -40,7 +40,8 @@ protected:
         QAbstractButton *remove = nullptr;
         QAbstractButton *clear = nullptr;
         QAbstractButton *close = nullptr;
-        // Usable only while browsing, like Add, Edit and Delete (the list, Save As, navigation).
+        // Usable only while browsing, like Add, Edit and Delete (the list first: it takes the
+        // focus when an entry ends and the field that had it closes; then Save As, navigation).
         QList<QWidget *> recordControls;
         // The frames holding the fields: open only while adding or editing.
         QList<QWidget *> fieldFrames;
@@ -107,6 +108,9 @@ private:
     void writeFields(bool adding);
     // Browse: the record controls on, the field frames off, Esc on Close; else the other way.
     void setBrowsing(bool browsing);
+    // Back in Browse with no enabled control focused: the first record control (the list) takes
+    // the focus.
+    void keepTheKeyboard();
 
     QPointer<QAbstractButton> m_add;
     QPointer<QAbstractButton> m_edit;

@@ -2,6 +2,9 @@
 #include "app/CenterChild.h"
 #include "app/MDIForm1.h"
 #include "app/frmAbout.h"
+#include "controls/host/ZelTextHost.h"
+#include "currency/frmCurrencyMaster.h"
+#include "platform/activex/Registry.h"
 #include "platform/core/Error.h"
 #include "platform/ui/ChildForm.h"
 #include "platform/ui/RecordingShell.h"
@@ -12,7 +15,11 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include "TempDatabase.h"
+#include "forms/FormResources.h"
 
 using namespace pq::app;
 using namespace pq::ui;
@@ -49,6 +56,7 @@ class TestMainWindow : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void cleanupTestCase();
@@ -58,6 +66,7 @@ private slots:
     void imageList2HoldsTheSixButtonPictures();
     void buttonsWithoutAFormDoNothing();
     void registeredButtonOpensItsForm();
+    void formWhoseControlsFailOpensAgainCleanly();
     void centerChildOpensOnceAndRecentres();
     void formLargerThanTheClientAreaGetsANegativePlace();
     void closingTheMainWindowUnloadsEveryChild_data();
@@ -73,6 +82,11 @@ private:
 
     ScriptedDialogs m_dialogs;
 };
+
+void TestMainWindow::initTestCase()
+{
+    pq::activex::setRegistryFolder(qEnvironmentVariable("PAYQUILL_BIN_DIR"));
+}
 
 void TestMainWindow::init()
 {
@@ -180,6 +194,38 @@ void TestMainWindow::registeredButtonOpensItsForm()
     QCOMPARE(main().mdiArea()->subWindowList().size(), 1);
     QCOMPARE(main().mdiArea()->subWindowList().first(), payment.frame());
     payment.unload();
+}
+
+void TestMainWindow::formWhoseControlsFailOpensAgainCleanly()
+{
+    // The control libraries are not registered beside the program: the Currency Master's text
+    // boxes cannot be made. Each press reports it; none brings the program down.
+    TempDatabase db;
+    pq::forms::FormResources::setConnectionString(db.connectionString());
+    main().setToolbarForm(ToolbarForm::Currency,
+                          []() -> ChildForm & { return pq::currency::frmCurrencyMaster::instance(); });
+    pq::currency::frmCurrencyMaster &currency = pq::currency::frmCurrencyMaster::instance();
+    const QString registered = pq::activex::registryFolder();
+    QTemporaryDir empty;
+    pq::activex::setRegistryFolder(empty.path());
+    for (int press = 1; press <= 2; ++press) {
+        m_dialogs.answer(MsgAnswer::Ok);
+        QTest::mouseClick(main().cmdCurrency, Qt::LeftButton);
+        QCOMPARE(m_dialogs.messages().size(), press);
+        QVERIFY(!currency.isLoaded());
+        QVERIFY(main().mdiArea()->subWindowList().isEmpty());
+    }
+    QVERIFY(main().isLoaded());
+
+    // Registered again, the next press opens the form whole.
+    pq::activex::setRegistryFolder(registered);
+    QTest::mouseClick(main().cmdCurrency, Qt::LeftButton);
+    QCOMPARE(m_dialogs.messages().size(), 2);
+    QVERIFY(currency.isLoaded());
+    QCOMPARE(main().mdiArea()->subWindowList().size(), 1);
+    QVERIFY(!currency.text1[1]->text().isEmpty());
+    currency.unload();
+    m_dialogs.clearMessages();
 }
 
 void TestMainWindow::centerChildOpensOnceAndRecentres()

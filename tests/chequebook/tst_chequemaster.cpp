@@ -25,6 +25,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRubberBand>
+#include <algorithm>
 #include <memory>
 
 using namespace pq::chequebook;
@@ -64,13 +66,29 @@ QWindow *mainWindow()
 // Keys go through the window system to whatever has the focus, as a user's would.
 void type(const QString &text)
 {
-    for (const QChar c : text)
-        QTest::keyClick(mainWindow(), c.toLatin1());
+    for (const QChar c : text) {
+        if (c.unicode() < 128)
+            QTest::keyClick(mainWindow(), c.toLatin1());
+        else // a letter of another script, as a keyboard layout for it gives
+            QTest::sendKeyEvent(QTest::Click, mainWindow(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
-void press(Qt::Key key)
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
 {
-    QTest::keyClick(mainWindow(), key);
+    QTest::keyClick(mainWindow(), key, modifiers);
+}
+
+// A click into the bank list, on its first row.
+void clickList()
+{
+    QTest::mouseClick(form().TDBGrid1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+}
+
+bool dragOutlineShown()
+{
+    const auto outlines = form().form()->window()->findChildren<QRubberBand *>();
+    return std::any_of(outlines.begin(), outlines.end(), [](QRubberBand *band) { return band->isVisible(); });
 }
 
 void click(QWidget *widget)
@@ -149,11 +167,17 @@ private slots:
     void saveChecks_data();
     void saveChecks();
     void deleteAskedAndRefusedForABankInUse();
-    void filterBarNarrowsTheList();
+    void namesDifferingOnlyInCaseAreRefused_data();
+    void namesDifferingOnlyInCaseAreRefused();
+    void bankListShowsSeveralBanksWithoutAFilterBar();
     void escape_data();
     void escape();
+    void escInTheOpenCurrencyListClosesOnlyTheList();
+    void leavingTheEntryEndsADrag_data();
+    void leavingTheEntryEndsADrag();
     void designerOnlyReactsWhileEntering();
     void emptyDatabase();
+    void unreadableLayoutIsReported_data();
     void unreadableLayoutIsReported();
     void missingDatabaseIsReported();
 
@@ -240,7 +264,7 @@ void TestChequeMaster::open()
     QApplication::setActiveWindow(MDIForm1::instance().window());
     QVERIFY(QTest::qWaitForWindowActive(MDIForm1::instance().window()));
     MDIForm1::instance().mdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow *>(form().frame()));
-    form().TDBGrid1->setFocus();
+    clickList();
 }
 
 // Enters a mode by its button: "add", "copy" (Save As) or "edit".
@@ -533,7 +557,7 @@ void TestChequeMaster::deleteAskedAndRefusedForABankInUse()
     QCOMPARE(bankRow(used)->recordCount(), 1);
 
     // An unused bank goes; the first bank is shown.
-    form().TDBGrid1->setFocus();
+    clickList();
     press(Qt::Key_Down);
     press(Qt::Key_Down);
     QCOMPARE(form().txtBankName->text(), QStringLiteral("Beta Bank"));
@@ -543,30 +567,76 @@ void TestChequeMaster::deleteAskedAndRefusedForABankInUse()
     QCOMPARE(form().txtBankName->text(), QStringLiteral("Aardvark Bank"));
 }
 
-void TestChequeMaster::filterBarNarrowsTheList()
+void TestChequeMaster::namesDifferingOnlyInCaseAreRefused_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("accented Latin") << "Société Générale" << "SOCIÉTÉ GÉNÉRALE" << true;
+    QTest::newRow("Cyrillic") << "Сбербанк" << "СБЕРБАНК" << true;
+    QTest::newRow("Greek") << "Τράπεζα Πειραιώς" << "ΤΡΆΠΕΖΑ ΠΕΙΡΑΙΏΣ" << true;
+    QTest::newRow("other letters are another name") << "Société Générale" << "Societe Generale" << false;
+}
+
+void TestChequeMaster::namesDifferingOnlyInCaseAreRefused()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    addBank({stored});
+    open();
+    click(form().cmdAdd);
+    type(typed);
+    chooseCurrency(QStringLiteral("India"));
+    if (refused)
+        m_dialogs->answer(MsgAnswer::Ok);
+    click(form().cmdAdd);
+    const int banks = m_cn->scalar({QStringLiteral("SELECT count(*) FROM Bank_Master"), {}}).toInt();
+    if (!refused) {
+        QCOMPARE(m_dialogs->messageTexts(), QStringList());
+        QCOMPARE(banks, 2);
+        return;
+    }
+    QCOMPARE(m_dialogs->messageTexts(),
+             QStringList{QStringLiteral("Bank Already Added (Please Add Account No. with the Bank Name)")});
+    QCOMPARE(banks, 1);
+    QCOMPARE(form().mode(), DataForm::Mode::Adding);
+    QCOMPARE(editOf(form().txtBankName)->text(), typed);
+}
+
+void TestChequeMaster::bankListShowsSeveralBanksWithoutAFilterBar()
 {
     addBank({QStringLiteral("Alpha Bank")});
-    addBank({QStringLiteral("Zeta Bank"), 72});
+    addBank({QStringLiteral("Beta Bank"), 72});
+    addBank({QStringLiteral("Zeta Bank")});
     open();
-    click(form().TDBGrid1->filterCell(0));
-    type(QStringLiteral("ze"));
-    QCOMPARE(form().TDBGrid1->model()->rowCount(), 1);
-    QCOMPARE(form().txtBankName->text(), QStringLiteral("Zeta Bank"));
+    pq::grid::DataGrid *grid = form().TDBGrid1;
+    QLineEdit *filter = grid->filterCell(0);
+    QVERIFY(!filter || !filter->isVisibleTo(form().form()));
+    // The first two banks show whole in the list's height; the second is picked by a click.
+    const QRect second = grid->visualRect(grid->model()->index(1, 0));
+    QVERIFY2(second.isValid() && grid->viewport()->rect().contains(second),
+             qPrintable(QStringLiteral("row 2 at %1, list %2").arg(second.bottom()).arg(grid->viewport()->height())));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(form().txtBankName->text(), QStringLiteral("Beta Bank"));
     QCOMPARE(form().cmbCurrecny->id(), QStringLiteral("72"));
 }
 
 void TestChequeMaster::escape_data()
 {
     QTest::addColumn<QString>("mode");
-    QTest::newRow("browse closes") << "";
-    QTest::newRow("adding") << "add";
-    QTest::newRow("copying") << "copy";
-    QTest::newRow("editing") << "edit";
+    QTest::addColumn<int>("finishKey"); // Esc, or Alt with this key
+    QTest::newRow("browse closes") << "" << 0;
+    QTest::newRow("adding") << "add" << int(Qt::Key_Escape);
+    QTest::newRow("copying") << "copy" << int(Qt::Key_Escape);
+    QTest::newRow("editing") << "edit" << int(Qt::Key_Escape);
+    QTest::newRow("editing, Alt+U") << "edit" << int(Qt::Key_U);
 }
 
 void TestChequeMaster::escape()
 {
     QFETCH(QString, mode);
+    QFETCH(int, finishKey);
     addBank({QStringLiteral("Alpha Bank"), 72});
     open();
     if (mode.isEmpty()) {
@@ -578,17 +648,100 @@ void TestChequeMaster::escape()
     typeBankName(QStringLiteral("Changed"));
     QTest::mouseClick(designer(), Qt::LeftButton, {}, designer()->widget(Item::Payes)->geometry().center());
     dragHandle(designer(), 8, QPoint(50, 0));
-    press(Qt::Key_Escape);
+    const float moved = designer()->model().rect(Item::Payes).left;
+    const bool cancels = finishKey == Qt::Key_Escape;
+    press(Qt::Key(finishKey), cancels ? Qt::NoModifier : Qt::AltModifier);
 
+    // A mnemonic presses its button visibly, which takes a moment.
+    QTRY_COMPARE(form().mode(), DataForm::Mode::Browse);
     QVERIFY(form().isLoaded());
-    QCOMPARE(form().mode(), DataForm::Mode::Browse);
     QCOMPARE(form().cmdAdd->text(), QStringLiteral("&Add"));
     QCOMPARE(form().cmdEdit->text(), QStringLiteral("&Edit"));
-    QCOMPARE(form().txtBankName->text(), QStringLiteral("Alpha Bank"));
+    QCOMPARE(form().txtBankName->text(), cancels ? QStringLiteral("Alpha Bank") : QStringLiteral("Changed"));
     QCOMPARE(form().cmbCurrecny->id(), QStringLiteral("72"));
-    QCOMPARE(designer()->model().rect(Item::Payes).left, 1000.0f);
+    QCOMPARE(designer()->model().rect(Item::Payes).left, cancels ? 1000.0f : moved);
     QCOMPARE(m_cn->scalar({QStringLiteral("SELECT count(*) FROM Bank_Master"), {}}).toInt(), 1);
     QCOMPARE(m_dialogs->messageTexts(), QStringList());
+
+    // The keyboard still works: the list has the focus, and Esc closes.
+    QCOMPARE(QApplication::focusWidget(), form().TDBGrid1.data());
+    press(Qt::Key_Escape);
+    QVERIFY(!form().isLoaded());
+}
+
+void TestChequeMaster::escInTheOpenCurrencyListClosesOnlyTheList()
+{
+    addBank({QStringLiteral("Alpha Bank"), 72});
+    open();
+    click(form().cmdAdd);
+    type(QStringLiteral("Cedar Bank"));
+    // Typing into the currency box opens its list.
+    click(editOf(form().cmbCurrecny));
+    type(QStringLiteral("Ind"));
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    press(Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(form().mode(), DataForm::Mode::Adding);
+    QCOMPARE(form().txtBankName->text(), QStringLiteral("Cedar Bank"));
+
+    // The next Esc clears.
+    press(Qt::Key_Escape);
+    QCOMPARE(form().mode(), DataForm::Mode::Browse);
+    QCOMPARE(form().txtBankName->text(), QStringLiteral("Alpha Bank"));
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+}
+
+void TestChequeMaster::leavingTheEntryEndsADrag_data()
+{
+    QTest::addColumn<bool>("handle"); // a sizing handle held, or the right bar
+    QTest::addColumn<int>("finishKey");
+    QTest::newRow("bar held, Esc") << false << int(Qt::Key_Escape);
+    QTest::newRow("bar held, Alt+U") << false << int(Qt::Key_U);
+    QTest::newRow("handle held, Esc") << true << int(Qt::Key_Escape);
+    QTest::newRow("handle held, Alt+U") << true << int(Qt::Key_U);
+}
+
+void TestChequeMaster::leavingTheEntryEndsADrag()
+{
+    QFETCH(bool, handle);
+    QFETCH(int, finishKey);
+    const int id = addBank({QStringLiteral("Alpha Bank")});
+    open();
+    click(form().cmdEdit);
+
+    // The right bar or the payee line's centre handle is pressed and moved, and the edit ends
+    // by the keyboard while the button is still down.
+    QPoint start;
+    QPoint to;
+    if (handle) {
+        QTest::mouseClick(designer(), Qt::LeftButton, {}, designer()->widget(Item::Pay1)->geometry().center());
+        QWidget *centre = designer()->handleWidget(8);
+        start = onDesigner(designer(), centre, centre->rect().center());
+        to = start + QPoint(300, 40);
+    } else {
+        start = onDesigner(designer(), designer()->widget(Item::RightBar), QPoint(1, 100));
+        to = pixelAt(8005, 2900);
+    }
+    QTest::mousePress(designer(), Qt::LeftButton, {}, start);
+    QTest::mouseMove(designer(), (start + to) / 2);
+    QTest::mouseMove(designer(), to);
+    const bool cancels = finishKey == Qt::Key_Escape;
+    press(Qt::Key(finishKey), cancels ? Qt::NoModifier : Qt::AltModifier);
+    QTRY_COMPARE(form().mode(), DataForm::Mode::Browse);
+    QTest::mouseRelease(designer(), Qt::LeftButton, {}, to);
+
+    // The drag ended with the edit: no outline, the item back where it was, nothing of it stored.
+    QVERIFY(!dragOutlineShown());
+    QCOMPARE(designer()->model().rect(Item::Pay1), (TwipRect{1000, 500, 6000, 255}));
+    QCOMPARE(designer()->model().rect(Item::Picture).width, 10290.0f);
+    QCOMPARE(ChequeLayout::fromRecord(*bankRow(id)), ChequeLayout::defaults());
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+
+    // The next drag moves what it presses, and only that.
+    click(form().cmdEdit);
+    drag(designer(), designer()->widget(Item::BottomBar), QPoint(100, 1), pixelAt(2000, 3005));
+    QCOMPARE(designer()->model().rect(Item::Picture), (TwipRect{0, 0, 10290, 3000}));
+    QCOMPARE(designer()->model().rect(Item::Pay1), (TwipRect{1000, 500, 6000, 255}));
 }
 
 void TestChequeMaster::designerOnlyReactsWhileEntering()
@@ -638,20 +791,43 @@ void TestChequeMaster::emptyDatabase()
     QCOMPARE(form().txtBankName->text(), QStringLiteral("First Bank"));
 }
 
+void TestChequeMaster::unreadableLayoutIsReported_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("empty") << QVariant() << "The layout column BarrerStartY is empty.";
+    // Typed into the file by hand.
+    QTest::newRow("not a number") << QVariant(QStringLiteral("far left"))
+                                  << "The layout column BarrerStartY does not hold a number.";
+}
+
 void TestChequeMaster::unreadableLayoutIsReported()
 {
+    QFETCH(QVariant, value);
+    QFETCH(QString, description);
     const int id = addBank({QStringLiteral("Alpha Bank"), 72, oddLayout()});
-    m_cn->execute({QStringLiteral("UPDATE Bank_Master SET BarrerStartY = NULL WHERE BankId = ?"), {id}});
+    m_cn->execute({QStringLiteral("UPDATE Bank_Master SET BarrerStartY = ? WHERE BankId = ?"), {value, id}});
     m_dialogs->answer(MsgAnswer::Ok);
     open();
-    QCOMPARE(m_dialogs->messages().size(), 1);
-    QVERIFY2(m_dialogs->messages().at(0).text.contains(QStringLiteral("BarrerStartY")),
-             qPrintable(m_dialogs->messages().at(0).text));
+    QCOMPARE(m_dialogs->messageTexts(), QStringList{description});
     // Loaded up to the failing column; the rest keep the defaults. The form stays usable.
     QCOMPARE(designer()->model().rect(Item::Pay2).left, oddLayout()[LayoutItem::Pay2].startX);
     QCOMPARE(designer()->model().rect(Item::Amount).left, 8000.0f);
     QCOMPARE(form().txtBankName->text(), QStringLiteral("Alpha Bank"));
     QCOMPARE(form().mode(), DataForm::Mode::Browse);
+
+    // The bank can be mended: Update stores the layout as shown, in numbers.
+    click(form().cmdEdit);
+    click(form().cmdEdit);
+    QCOMPARE(m_dialogs->messageTexts(), QStringList{description});
+    QCOMPARE(form().mode(), DataForm::Mode::Browse);
+    ChequeLayout expected = ChequeLayout::defaults();
+    for (LayoutItem item : {LayoutItem::Payes, LayoutItem::Date, LayoutItem::Pay1, LayoutItem::Pay2})
+        expected[item] = oddLayout()[item];
+    expected.chequeWidth = oddLayout().chequeWidth;
+    expected.chequeHeight = oddLayout().chequeHeight;
+    expected[LayoutItem::Barrer].startX = oddLayout()[LayoutItem::Barrer].startX;
+    QCOMPARE(ChequeLayout::fromRecord(*bankRow(id)), expected);
 }
 
 void TestChequeMaster::missingDatabaseIsReported()

@@ -260,6 +260,17 @@ void TestLayoutDesigner::handleDrag_data()
                                      << TwipRect{-30, 0, 30, 25};
     QTest::newRow("4 past the top refused whole") << Item::Payes << 4 << QPoint(10, -300) << Qt::LeftButton
                                                   << TwipRect{0, 0, 0, 0};
+    // An element stops at the picture's top and left edges, where it can still be pressed.
+    QTest::newRow("8 past the top left corner") << Item::Payes << 8 << QPoint(-1200, -300) << Qt::LeftButton
+                                                << TwipRect{-1000, -100, 0, 0};
+    QTest::newRow("1 past the top") << Item::Payes << 1 << QPoint(0, -300) << Qt::LeftButton
+                                    << TwipRect{0, -100, 0, 100};
+    QTest::newRow("2 past the top") << Item::Payes << 2 << QPoint(20, -300) << Qt::LeftButton
+                                    << TwipRect{0, -100, 20, 100};
+    QTest::newRow("7 past the left edge") << Item::Pay1 << 7 << QPoint(-1200, 0) << Qt::LeftButton
+                                          << TwipRect{-1000, 0, 1000, 0};
+    QTest::newRow("6 past the left edge") << Item::Payes << 6 << QPoint(-1200, 25) << Qt::LeftButton
+                                          << TwipRect{-1000, 0, 1000, 25};
     QTest::newRow("3 with the right button") << Item::Pay1 << 3 << QPoint(40, 0) << Qt::RightButton
                                              << TwipRect{0, 0, 0, 0};
 }
@@ -284,6 +295,10 @@ void TestLayoutDesigner::handleDrag()
     QCOMPARE(m_designer->handleWidget(5)->geometry(),
              pixelRect({after.left + after.width / 2 - 45, after.bottom(), 90, 90}));
     QCOMPARE(m_failures->count(), 0);
+    // It can be pressed again.
+    QTest::mouseClick(m_designer, Qt::LeftButton, {}, m_designer->widget(element)->geometry().topLeft() + QPoint(2, 2));
+    QVERIFY((m_designer->handleWidget(8)->geometry().center() - m_designer->widget(element)->geometry().center())
+                .manhattanLength() <= 2);
 }
 
 void TestLayoutDesigner::companionsCatchUpAtMouseUp()

@@ -13,6 +13,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -43,9 +46,11 @@ void type(const QString &text)
     QTest::keyClicks(QApplication::focusWidget(), text);
 }
 
-void press(Qt::Key key)
+// Keys pressed on the keyboard go through the window system, to whatever has the focus, shortcuts
+// first.
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
 {
-    QTest::keyClick(QApplication::focusWidget(), key);
+    QTest::keyClick(MDIForm1::instance().window()->windowHandle(), key, modifiers);
 }
 
 void click(QWidget *widget)
@@ -120,7 +125,8 @@ private:
         QApplication::setActiveWindow(MDIForm1::instance().window());
         QVERIFY(QTest::qWaitForWindowActive(MDIForm1::instance().window()));
         MDIForm1::instance().mdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow *>(form().frame()));
-        form().TDBGrid1->setFocus();
+        // Into the list, on its first row.
+        QTest::mouseClick(form().TDBGrid1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     }
 
 private slots:
@@ -142,6 +148,7 @@ private slots:
     void refusedDeleteIsReportedAndTheListReread();
     void refusedUpdateKeepsEditingAndWritesNothing();
     void sortAlternatesAndOutlivesTheWindow();
+    void readOnlyDatabaseListsAndRefusesSaves();
 };
 
 void TestCurrencyMaster::initTestCase()
@@ -377,33 +384,38 @@ void TestCurrencyMaster::listLockedWhileEditing()
 void TestCurrencyMaster::escape_data()
 {
     QTest::addColumn<QString>("start"); // "", "add" or "edit"
-    QTest::newRow("browsing closes the form") << QString();
-    QTest::newRow("adding cancels") << QStringLiteral("add");
-    QTest::newRow("editing cancels") << QStringLiteral("edit");
+    QTest::addColumn<int>("finishKey"); // ends the entry: Esc, Alt+S (Save) or Alt+U (Update)
+    QTest::newRow("browsing closes the form") << QString() << 0;
+    QTest::newRow("Esc cancels adding") << QStringLiteral("add") << int(Qt::Key_Escape);
+    QTest::newRow("Esc cancels editing") << QStringLiteral("edit") << int(Qt::Key_Escape);
+    QTest::newRow("Alt+S saves") << QStringLiteral("add") << int(Qt::Key_S);
+    QTest::newRow("Alt+U updates") << QStringLiteral("edit") << int(Qt::Key_U);
 }
 
 void TestCurrencyMaster::escape()
 {
     QFETCH(QString, start);
+    QFETCH(int, finishKey);
     open();
     const QStringList shown = fields();
-    if (start == u"add")
-        click(form().cmdAdd);
-    else if (start == u"edit")
-        click(form().cmdEdit);
-    if (!start.isEmpty())
-        fill(form().text1[2], QStringLiteral("typed"));
-    press(Qt::Key_Escape);
-
     if (start.isEmpty()) {
+        press(Qt::Key_Escape);
         QVERIFY(!form().isLoaded());
         return;
     }
+    click(start == u"add" ? form().cmdAdd : form().cmdEdit);
+    for (int i = 1; i <= 4; ++i)
+        fill(form().text1[i], QStringLiteral("typed %1").arg(i));
+    const bool cancels = finishKey == Qt::Key_Escape;
+    press(Qt::Key(finishKey), cancels ? Qt::NoModifier : Qt::AltModifier);
+    // A mnemonic presses its button visibly, which takes a moment.
+    QTRY_COMPARE(form().mode(), DataForm::Mode::Browse);
     QVERIFY(form().isLoaded());
-    QCOMPARE(form().mode(), DataForm::Mode::Browse);
-    QCOMPARE(fields(), shown);
-    // Now browsing, Esc closes.
-    form().TDBGrid1->setFocus();
+    QCOMPARE(fields().mid(0, 4), cancels ? shown.mid(0, 4) : (QStringList{"typed 1", "typed 2", "typed 3", "typed 4"}));
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+
+    // Back in Browse the keyboard still works: the list has the focus, and Esc closes.
+    QCOMPARE(QApplication::focusWidget(), form().TDBGrid1.data());
     press(Qt::Key_Escape);
     QVERIFY(!form().isLoaded());
 }
@@ -509,6 +521,38 @@ void TestCurrencyMaster::sortAlternatesAndOutlivesTheWindow()
     clickHeader(0);
     QCOMPARE(form().sortText(), QStringLiteral("Country Desc"));
     QVERIFY(sortedBy(0, true));
+}
+
+void TestCurrencyMaster::readOnlyDatabaseListsAndRefusesSaves()
+{
+    // A copy of the database, marked read-only.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("mdac.dll"));
+    QVERIFY(QFile::copy(m_db->path(), path));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const auto digest = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+                                              : QByteArray();
+    };
+    const QByteArray before = digest();
+    pq::forms::FormResources::setConnectionString(pq::data::buildConnectionString(folder.path(), TempDatabase::Password));
+
+    open();
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+    QCOMPARE(form().TDBGrid1->model()->rowCount(), currencyCount());
+    QVERIFY(!form().text1[1]->text().isEmpty());
+    click(form().cmdEdit);
+    fill(form().text1[5], QStringLiteral("Z"));
+    m_dialogs->answer(MsgAnswer::Ok);
+    click(form().cmdEdit);
+    QCOMPARE(m_dialogs->messageTexts(),
+             QStringList{QStringLiteral("The database \"%1\" is read-only: nothing can be saved in it.").arg(path)});
+    QCOMPARE(form().mode(), DataForm::Mode::Editing);
+    press(Qt::Key_Escape);
+    QCOMPARE(form().mode(), DataForm::Mode::Browse);
+    form().unload();
+    QCOMPARE(digest(), before);
 }
 
 QTEST_MAIN(TestCurrencyMaster)

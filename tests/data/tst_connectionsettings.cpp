@@ -1,5 +1,8 @@
 #include "data/ConnectionSettings.h"
+#include "data/Schema.h"
+#include "platform/db/Connection.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +31,39 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QString, expected);
         QCOMPARE(pq::data::buildConnectionString(dir, password), expected);
+    }
+
+    // payquill.ini as an office edits it by hand: the password is the text after "=".
+    void passwordAsTyped_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("comma") << QByteArray("[Database]\nDatabasePassword=ab,cd\n") << "ab,cd";
+        QTest::newRow("semicolon") << QByteArray("[Database]\nDatabasePassword=ab;cd\n") << "ab;cd";
+        QTest::newRow("every sign") << QByteArray("[Database]\nDatabasePassword = a,b;c#d%e*f\\g\"h=i \n")
+                                    << "a,b;c#d%e*f\\g\"h=i";
+        QTest::newRow("quoted, with spaces") << QByteArray("[Database]\nDatabasePassword=\" pass word \"\n")
+                                             << " pass word ";
+        QTest::newRow("Windows file") << QByteArray("\xEF\xBB\xBF; settings\r\n[database]\r\ndatabasepassword=Kä,st;en\r\n")
+                                      << "Kä,st;en";
+        QTest::newRow("other section") << QByteArray("[Other]\nDatabasePassword=x\n[Database]\nKey=y\n")
+                                       << "Wbnrpx7Ke#64%93*TMJS";
+    }
+    void passwordAsTyped()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, password);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("payquill.ini")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ini);
+        file.close();
+        QCOMPARE(pq::data::databasePassword(dir.path()), password);
+
+        // A database keyed with that password opens with the connection string built from it.
+        pq::data::createDatabase(dir.filePath(QStringLiteral("mdac.dll")), password);
+        pq::db::Connection connection(pq::data::buildConnectionString(dir.path(), pq::data::databasePassword(dir.path())));
+        QVERIFY(connection.scalar({QStringLiteral("SELECT count(*) FROM Currency_Master"), {}}).toInt() > 0);
     }
 
     void passwordFromSettingOrDefault()

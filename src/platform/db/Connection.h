@@ -10,9 +10,11 @@ namespace pq::db {
 
 class ConnectionImpl;
 
-// One open, encrypted database file (SQLCipher), with foreign keys on, WAL journal, FULL sync and
-// a 5 s busy timeout. Closes on destruction. Move-only; row sets opened on it keep working until
-// it is closed and then fail with NotOpen.
+// One open, encrypted database file (SQLCipher), with foreign keys on, FULL sync and a 5 s busy
+// timeout. Closes on destruction. Move-only; row sets opened on it keep working until it is
+// closed and then fail with NotOpen. A file marked read-only is opened for reading: writes then
+// fail with ReadOnly. Statements may call casefold(text), the text with letter case folded in
+// every script.
 class Connection
 {
 public:
@@ -27,8 +29,8 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    // Creates a new, empty encrypted database file; throws FileExists rather than touch a file
-    // that is there already.
+    // Creates a new, empty encrypted database file in WAL journal mode; throws FileExists rather
+    // than touch a file that is there already.
     static Connection createNew(const QString &path, const QString &password);
 
     void open(const QString &connectionString);

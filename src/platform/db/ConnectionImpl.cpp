@@ -6,6 +6,7 @@
 #include "platform/db/Money.h"
 
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
 
@@ -70,6 +71,19 @@ void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
                     SqlFailed);
 }
 
+// casefold(text): the text with letter case folded in every script, so that statements can compare
+// names without regard to case beyond A-Z (NOCASE folds A-Z only).
+void caseFold(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const QByteArray folded = QString::fromUtf8(text, sqlite3_value_bytes(argv[0])).toCaseFolded().toUtf8();
+    sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 ConnectionImpl::~ConnectionImpl()
@@ -87,8 +101,13 @@ void ConnectionImpl::open(const QString &path, const QString &password, bool cre
     if (!creating && file.size() == 0)
         throw Error(damagedDescription(path), WrongPasswordOrDamaged);
 
+    // A file marked read-only is opened for reading only, even by a user allowed to write it:
+    // it lists and shows, and every save is refused.
+    constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    const bool readOnly = !file.isWritable() || !(file.permissions() & anyWrite);
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
+                                   readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
     m_db = db;
     m_path = path;
     if (rc != SQLITE_OK) {
@@ -100,6 +119,10 @@ void ConnectionImpl::open(const QString &path, const QString &password, bool cre
     try {
         sqlite3_extended_result_codes(m_db, 1);
         sqlite3_busy_timeout(m_db, BusyTimeoutMs);
+        if (sqlite3_create_function_v2(m_db, "casefold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, caseFold,
+                                       nullptr, nullptr, nullptr)
+            != SQLITE_OK)
+            fail(sqlite3_errcode(m_db));
         const QByteArray key = password.toUtf8();
         if (sqlite3_key(m_db, key.constData(), int(key.size())) != SQLITE_OK)
             throw Error(QStringLiteral("The database \"%1\" cannot be keyed.").arg(path), NoEncryption);
@@ -117,8 +140,11 @@ void ConnectionImpl::open(const QString &path, const QString &password, bool cre
             Query probe(*this, QStringLiteral("SELECT count(*) FROM sqlite_master"));
             probe.next();
         }
+        // Settings of this connection only: opening never changes the file (its journal mode
+        // is chosen once, when the file is made).
         Query(*this, QStringLiteral("PRAGMA foreign_keys=ON")).next();
-        Query(*this, QStringLiteral("PRAGMA journal_mode=WAL")).next();
+        if (creating)
+            Query(*this, QStringLiteral("PRAGMA journal_mode=WAL")).next();
         Query(*this, QStringLiteral("PRAGMA synchronous=FULL")).next();
         Query(*this, QStringLiteral("PRAGMA cache_size=-%1").arg(CacheKiB)).next();
     } catch (...) {
@@ -154,6 +180,9 @@ void ConnectionImpl::fail(int rc) const
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
         throw Error(damagedDescription(m_path), WrongPasswordOrDamaged);
+    case SQLITE_READONLY:
+        throw Error(QStringLiteral("The database \"%1\" is read-only: nothing can be saved in it.").arg(m_path),
+                    ReadOnly);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         throw Error(QStringLiteral("The database is in use by another user; try again. (%1)").arg(message),

@@ -23,6 +23,7 @@ enum ErrorCode : int {
     BadFind = 7015,
     Busy = 7016,               // the file stayed locked by another writer
     FileExists = 7017,         // a new database would overwrite a file
+    ReadOnly = 7018,           // the database file is read-only
 };
 
 } // namespace pq::db

@@ -45,6 +45,17 @@ struct Column
     std::vector<QString> texts;
     std::vector<QVariant> vars;
     std::vector<quint8> nulls;
+    // Rows whose value does not fit the column's type (text typed into a number column by another
+    // program), kept as read so they are shown, refused by a reader and matched by a write check.
+    QHash<int, QVariant> foreign;
+
+    const QVariant *foreignAt(int row) const
+    {
+        if (foreign.isEmpty())
+            return nullptr;
+        const auto found = foreign.constFind(row);
+        return found == foreign.cend() ? nullptr : &*found;
+    }
 };
 
 // Repeated texts (bank names, symbols) share one QString; columns of mostly distinct texts stop
@@ -176,6 +187,8 @@ struct Table
         const Column &c = columns[size_t(field)];
         if (c.nulls[size_t(row)])
             return {};
+        if (const QVariant *value = c.foreignAt(row))
+            return *value;
         switch (c.storage) {
         case Storage::Text:
             return c.texts[size_t(row)];
@@ -203,6 +216,8 @@ struct Table
         const Column &c = columns[size_t(field)];
         if (c.nulls[size_t(row)])
             return {};
+        if (const QVariant *value = c.foreignAt(row))
+            return *value;
         switch (c.storage) {
         case Storage::Text: return c.texts[size_t(row)];
         case Storage::Var: return c.vars[size_t(row)];
@@ -219,6 +234,7 @@ struct Table
     {
         Column &c = columns[size_t(field)];
         const auto r = size_t(row);
+        c.foreign.remove(row);
         c.nulls[r] = !value.isValid();
         if (c.nulls[r])
             return;
@@ -247,6 +263,16 @@ struct Table
             if (kind == SQLITE_NULL)
                 continue;
             c.nulls[r] = 0;
+            if ((c.storage == Storage::Int && c.type != FieldType::Date) || c.storage == Storage::Real) {
+                // A number column holding text: the database could not read it as a number.
+                if (kind == SQLITE_TEXT) {
+                    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, index));
+                    c.foreign.insert(row, QString::fromUtf8(text, sqlite3_column_bytes(stmt, index)));
+                } else if (kind == SQLITE_BLOB) {
+                    c.foreign.insert(row, QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, index)),
+                                                     sqlite3_column_bytes(stmt, index)));
+                }
+            }
             switch (c.storage) {
             case Storage::Int:
                 if (c.type == FieldType::Date) {
@@ -348,6 +374,8 @@ struct Table
         const Column &c = columns[size_t(field)];
         if (c.nulls[size_t(row)])
             return {};
+        if (c.foreignAt(row))
+            return FieldValue::displayText(cell(field, row));
         if (c.storage == Storage::Text)
             return c.texts[size_t(row)];
         if (c.storage == Storage::Int) {

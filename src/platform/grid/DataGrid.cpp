@@ -94,6 +94,12 @@ void DataGrid::setColumnCheckBox(int column, bool checkBox)
     viewport()->update();
 }
 
+void DataGrid::setFilterBar(bool shown)
+{
+    m_header->setBarShown(shown);
+    updateGeometries();
+}
+
 QString DataGrid::filterText(int column) const
 {
     const QLineEdit *cell = m_header->filterCell(column);

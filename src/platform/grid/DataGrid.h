@@ -23,8 +23,8 @@ class RecordsetModel;
 // Columns are declared by the form (caption and data field), never taken from the row set, so the
 // layout is always held: a new filter, sort or re-query changes the rows only, and the column
 // widths and order, the current column and the filter cells stay as they were. Under the headers
-// is a filter bar with one editable cell per column; the grid only reports typing there
-// (filterChanged), the form decides what to filter.
+// is a filter bar (unless switched off) with one editable cell per column; the grid only reports
+// typing there (filterChanged), the form decides what to filter.
 class DataGrid : public QTableView
 {
     Q_OBJECT
@@ -50,6 +50,8 @@ public:
     // or 1 (a 0/1 flag).
     void setColumnCheckBox(int column, bool checkBox);
 
+    // The filter bar is shown unless switched off.
+    void setFilterBar(bool shown);
     QString filterText(int column) const;
     void setFilterText(int column, const QString &text);
     QLineEdit *filterCell(int column) const;

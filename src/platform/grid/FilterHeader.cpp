@@ -31,8 +31,17 @@ int FilterHeader::focusedCell() const
     return -1;
 }
 
+void FilterHeader::setBarShown(bool shown)
+{
+    m_barShown = shown;
+    updateGeometry();
+    placeCells();
+}
+
 int FilterHeader::barHeight() const
 {
+    if (!m_barShown)
+        return 0;
     return m_cells.isEmpty() ? QLineEdit().sizeHint().height() : m_cells.first()->sizeHint().height();
 }
 
@@ -74,7 +83,7 @@ void FilterHeader::placeCells()
     const int top = viewport()->height() - height;
     for (int i = 0; i < m_cells.size(); ++i) {
         QLineEdit *cell = m_cells.at(i);
-        const bool shown = !isSectionHidden(i);
+        const bool shown = m_barShown && !isSectionHidden(i);
         cell->setVisible(shown);
         if (shown)
             cell->setGeometry(sectionViewportPosition(i), top, sectionSize(i) - 1, height);

@@ -22,6 +22,8 @@ public:
     int focusedCell() const;
     // Puts every cell where its section is.
     void placeCells();
+    // Shown (the default), or left out: the header is then a plain one.
+    void setBarShown(bool shown);
 
     QSize sizeHint() const override;
 
@@ -39,6 +41,7 @@ private:
     int barHeight() const;
 
     QList<QLineEdit *> m_cells;
+    bool m_barShown = true;
 };
 
 } // namespace pq::grid

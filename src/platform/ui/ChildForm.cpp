@@ -7,9 +7,11 @@
 #include "platform/ui/Twips.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QShortcut>
@@ -39,6 +41,26 @@ protected:
 private:
     QPointer<ChildForm> m_owner;
     QSize m_size;
+};
+
+// Esc pressed while a list is open (a combo box's, a calendar) belongs to the list, which closes:
+// the form's Esc button must not be pressed as well. The list would close itself while the key
+// is offered to shortcuts and leave the form's shortcut to fire, so the offer is taken here.
+class PopupKeepsEscape final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride && QApplication::activePopupWidget()
+            && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
 };
 
 namespace {
@@ -71,7 +93,14 @@ void ChildForm::load(QMdiArea *mdiArea)
     form->setPalette(pal);
     m_form = form;
 
-    createControls(form);
+    try {
+        createControls(form);
+    } catch (...) {
+        // Without its controls the form is not loaded: the next request tries again afresh.
+        m_form = nullptr;
+        delete form;
+        throw;
+    }
     if (mdiArea) {
         QMdiSubWindow *sub = mdiArea->addSubWindow(form, Qt::SubWindow | FixedDialogFlags);
         sub->setFixedSize(sub->sizeHint());
@@ -159,6 +188,12 @@ void ChildForm::loadFailed(const QString &description)
 void ChildForm::setCancelButton(QAbstractButton *button)
 {
     m_cancelButton = button;
+    static PopupKeepsEscape *const popupKeepsEscape = [] {
+        auto *filter = new PopupKeepsEscape(qApp);
+        qApp->installEventFilter(filter);
+        return filter;
+    }();
+    Q_UNUSED(popupKeepsEscape);
     // One shortcut per loaded form; later calls only change the button it presses.
     if (!m_escape || m_escape->parent() != m_form.data()) {
         m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_form, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);

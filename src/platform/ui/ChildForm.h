@@ -54,7 +54,8 @@ protected:
     // Controls without a font of their own use the form's: MS Sans Serif 8.25 pt.
     ChildForm(const QString &caption, double width, double height, quint32 backColor = 0x8000000F);
 
-    // Makes the controls on form and places them in twips (pq::twips::place).
+    // Makes the controls on form and places them in twips (pq::twips::place). A failure thrown
+    // here goes to the caller of load() and leaves the form unloaded, its window gone.
     virtual void createControls(QWidget *form) = 0;
     // Load handler: runs after the controls exist and before the form is shown.
     virtual void onLoad() {}

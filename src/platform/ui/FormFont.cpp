@@ -1,10 +1,28 @@
 #include "platform/ui/FormFont.h"
 
 namespace pq::ui {
+namespace {
+
+// The design's fonts are not on this system. Each is drawn in a family of nearly the same
+// widths, so captions fit their controls as designed: fontconfig's own choice for the sans-serif
+// ones, DejaVu Sans, is wider and cuts them off.
+QString standIn(const QString &family)
+{
+    if (family.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0
+        || family.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Liberation Sans");
+    if (family.compare(QLatin1String("Times New Roman"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Liberation Serif");
+    if (family.compare(QLatin1String("Verdana"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("DejaVu Sans");
+    return family;
+}
+
+} // namespace
 
 QFont formFont(const char *family, double pointSize, bool bold, bool underline)
 {
-    QFont font(QString::fromLatin1(family));
+    QFont font(standIn(QString::fromLatin1(family)));
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     font.setUnderline(underline);

@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using pq::db::Connection;
@@ -52,6 +53,50 @@ private slots:
         QCOMPARE(c.scalar({QStringLiteral("PRAGMA journal_mode"), {}}).toString(), QStringLiteral("wal"));
         QCOMPARE(c.scalar({QStringLiteral("PRAGMA synchronous"), {}}).toInt(), 2); // FULL
         QVERIFY(c.scalar({QStringLiteral("PRAGMA busy_timeout"), {}}).toInt() >= 5000);
+    }
+
+    // Opening and reading never change the file: not its journal mode, and not a file marked
+    // read-only, which lists and refuses writes by name.
+    void openingLeavesTheFileAsItIs_data()
+    {
+        QTest::addColumn<bool>("rollbackJournal");
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("rollback journal") << true << false;
+        QTest::newRow("read-only copy") << false << true;
+        QTest::newRow("read-only copy, rollback journal") << true << true;
+    }
+    void openingLeavesTheFileAsItIs()
+    {
+        QFETCH(bool, rollbackJournal);
+        QFETCH(bool, readOnly);
+        TempDatabase made;
+        if (rollbackJournal) {
+            Connection c = made.connect();
+            c.scalar({QStringLiteral("PRAGMA journal_mode=DELETE"), {}});
+        }
+        QTemporaryDir copyDir;
+        const QString path = copyDir.filePath(QStringLiteral("mdac.dll"));
+        QVERIFY(QFile::copy(made.path(), path));
+        if (readOnly)
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        const QByteArray before = digest(path);
+        {
+            Connection c(pq::data::buildConnectionString(copyDir.path(), TempDatabase::Password));
+            QVERIFY(c.scalar({QStringLiteral("SELECT count(*) FROM Currency_Master"), {}}).toInt() > 0);
+            QCOMPARE(c.scalar({QStringLiteral("PRAGMA journal_mode"), {}}).toString(),
+                     rollbackJournal ? QStringLiteral("delete") : QStringLiteral("wal"));
+            if (readOnly) {
+                try {
+                    c.execute({QStringLiteral("UPDATE Currency_Master SET Symbol = 'x' WHERE CurrencyId = 71"), {}});
+                    QFAIL("a read-only database took a write");
+                } catch (const pq::Error &e) {
+                    QCOMPARE(e.code(), int(pq::db::ReadOnly));
+                    QCOMPARE(e.description(),
+                             QStringLiteral("The database \"%1\" is read-only: nothing can be saved in it.").arg(path));
+                }
+            }
+        }
+        QCOMPARE(digest(path), before);
     }
 
     // Every failure to open names the problem, never the password, and leaves the file alone.
