@@ -64,12 +64,22 @@ void DataForm::setBrowsing(bool browsing)
 void DataForm::keepTheKeyboard()
 {
     // A field that had the focus lost it as its frame closed, leaving no control of the form with
-    // the focus: Esc and the accelerators would do nothing until a click. The list takes it.
-    QWidget *window = form() ? form()->window() : nullptr;
-    if (!window || (window->focusWidget() && window->focusWidget()->isEnabled()))
+    // the focus: Esc and the accelerators would do nothing until a click. The list takes it, or,
+    // where the list stands on a page not shown, the Add button.
+    QWidget *shown = form();
+    if (!shown)
         return;
-    for (const QPointer<QWidget> &control : std::as_const(m_recordControls)) {
-        if (control && control->isEnabled() && control->focusPolicy() != Qt::NoFocus) {
+    const auto canTake = [shown](QWidget *widget) {
+        return widget && widget->isEnabled() && widget->isVisible() && shown->isAncestorOf(widget);
+    };
+    if (canTake(shown->window()->focusWidget()))
+        return;
+    QList<QWidget *> candidates;
+    for (const QPointer<QWidget> &control : std::as_const(m_recordControls))
+        candidates.append(control);
+    candidates << m_add.data() << m_close.data();
+    for (QWidget *control : std::as_const(candidates)) {
+        if (canTake(control) && control->focusPolicy() != Qt::NoFocus) {
             control->setFocus(Qt::OtherFocusReason);
             return;
         }
