@@ -217,6 +217,8 @@ private slots:
     void navigation();
     void printTickedOnlyInItsColumn();
     void filterBarNarrowsTheList();
+    void entryAddedElsewhereIsReported();
+    void missingDatabaseIsReported();
     void screenshotOfTheDetails();
 
 private:
@@ -887,6 +889,47 @@ void TestPayment::filterBarNarrowsTheList()
     QCOMPARE(grid()->model()->rowCount(), 0);
     QCOMPARE(form().txtChequeNo->text(), QStringLiteral("0"));
     QCOMPARE(m_dialogs->messageTexts(), QStringList());
+}
+
+void TestPayment::entryAddedElsewhereIsReported()
+{
+    const int a = addBank({QStringLiteral("Alpha Bank")});
+    addEntry({.bankId = a, .chequeNo = 11, .entryDate = QDate(2024, 1, 1)});
+    addEntry({.bankId = a, .chequeNo = 12, .entryDate = QDate(2024, 2, 1)});
+    open();
+    // Another form adds the newest payment; deleting reads the list again, which opens on it.
+    addEntry({.bankId = a, .chequeNo = 13, .entryDate = QDate(2024, 3, 1)});
+
+    m_dialogs->answer(MsgAnswer::Yes);
+    m_dialogs->answer(MsgAnswer::Ok);
+    click(form().cmdDelete);
+    QCOMPARE(m_dialogs->messageTexts().last(),
+             QStringLiteral("This payment was entered elsewhere after the form was opened: close the form and "
+                            "open it again to see it."));
+    QCOMPARE(grid()->model()->rowCount(), 2);
+    QCOMPARE(form().txtChequeNo->text(), QStringLiteral("0"));
+    QCOMPARE(form().mode(), DataForm::Mode::Browse);
+    // The rest of the list still shows.
+    click(form().cmdNext);
+    QCOMPARE(form().txtChequeNo->text(), QStringLiteral("000011"));
+}
+
+void TestPayment::missingDatabaseIsReported()
+{
+    QTemporaryDir empty;
+    pq::forms::FormResources::setConnectionString(pq::data::buildConnectionString(empty.path(), TempDatabase::Password));
+    m_dialogs->answer(MsgAnswer::Ok);
+    open();
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    QVERIFY(!m_dialogs->messages().first().text.contains(TempDatabase::Password));
+
+    // The form stays open and says so at the next use of the database.
+    m_dialogs->answer(MsgAnswer::Ok);
+    click(form().cmdAdd);
+    QCOMPARE(m_dialogs->messageTexts().last(), QStringLiteral("The database is not open."));
+    click(form().cmdClear);
+    click(form().cmdNext);
+    QCOMPARE(m_dialogs->messages().size(), 2);
 }
 
 void TestPayment::screenshotOfTheDetails()
