@@ -22,6 +22,7 @@
 #include "platform/ui/Twips.h"
 #include "wording/AmountFigures.h"
 #include "wording/FitTwoLines.h"
+#include "wording/LabelTextMeasurer.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
