@@ -25,9 +25,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -325,7 +323,8 @@ void TestPayment::opensFromTheToolbarAsDesigned()
     QCOMPARE(form().Command2->text(), QStringLiteral("E&xport To Excel"));
     QCOMPARE(form().cmdLast->toolTip(), QStringLiteral("Move Last"));
     QCOMPARE(form().cmdNext->geometry(), twipsRect(10080, 5880, 345, 345));
-    const QStringList captions{"Print", "Date", "Cheque No", "Cheque Date", "Amount", "", "Pay Name", "Bank Name", "Cancle"};
+    const QStringList captions{"Print",  "Date",     "Cheque No", "Cheque Date", "Amount",
+                               "",       "Pay Name", "Bank Name", "Cancle"};
     for (int i = 0; i < captions.size(); ++i)
         QCOMPARE(grid()->caption(i), captions[i]);
     QVERIFY(!form().Label2->isVisible());
@@ -651,7 +650,8 @@ void TestPayment::saveChecks_data()
     QTest::addColumn<QString>("field");
 
     QTest::newRow("no bank, no currency") << "" << false << "Select Bank" << "cmbBankName";
-    QTest::newRow("bank without a listed currency") << "unnamed currency" << false << "Select Currecny" << "cmbCurrecny";
+    QTest::newRow("bank without a listed currency")
+        << "unnamed currency" << false << "Select Currecny" << "cmbCurrecny";
     QTest::newRow("number used in the bank") << "cheque 11" << false << "Cheque No Already Exist" << "txtChequeNo";
     QTest::newRow("update to a number used") << "cheque 11" << true << "Cheque No Already Exist" << "txtChequeNo";
 }
@@ -703,7 +703,7 @@ void TestPayment::chequeNumberTakenOnlyWithinItsBank()
     QCOMPARE(m_cn->scalar({QStringLiteral("SELECT count(*) FROM Bank_Entry WHERE ChequeNo = 11"), {}}).toInt(), 2);
 
     // An entry updated without changing its number.
-    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(grid()->model()->index(1, 2)).center());
+    clickCell(1, 2);
     QCOMPARE(form().lblMessage->text(), QStringLiteral("Record  2   of   2"));
     click(form().cmdEdit);
     QCOMPARE(form().cmbBankName->text(), QStringLiteral("Alpha Bank"));
@@ -917,7 +917,8 @@ void TestPayment::entryAddedElsewhereIsReported()
 void TestPayment::missingDatabaseIsReported()
 {
     QTemporaryDir empty;
-    pq::forms::FormResources::setConnectionString(pq::data::buildConnectionString(empty.path(), TempDatabase::Password));
+    const QString nowhere = pq::data::buildConnectionString(empty.path(), TempDatabase::Password);
+    pq::forms::FormResources::setConnectionString(nowhere);
     m_dialogs->answer(MsgAnswer::Ok);
     open();
     QCOMPARE(m_dialogs->messages().size(), 1);
@@ -949,7 +950,9 @@ void TestPayment::screenshotOfTheDetails()
     QVERIFY(!editOf(form().cmbPay2)->text().trimmed().isEmpty());
     QVERIFY(!form().lblRupees2->text().trimmed().isEmpty());
 
-    const QString path = QDir(qEnvironmentVariable("PAYQUILL_BIN_DIR")).filePath(QStringLiteral("../payment-details.png"));
+    // Into the build folder, beside bin/.
+    const QString path =
+        QDir(qEnvironmentVariable("PAYQUILL_BIN_DIR")).filePath(QStringLiteral("../payment-details.png"));
     QVERIFY(form().form()->grab().save(path));
     qInfo("Screenshot: %s", qPrintable(QDir::cleanPath(path)));
 }
