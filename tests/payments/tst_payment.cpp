@@ -600,7 +600,11 @@ void TestPayment::savesANewPayment()
     QVERIFY(!form().dtpChequeDate->hasDate());
     click(form().ChkNonNegotiable);
     click(form().chkPayesAC);
+    const float narrow = form().twipRect(form().txtNotOver).width;
     fill(form().txtNotOver, QStringLiteral("2,000"));
+    // The box grows with its text.
+    QVERIFY(form().twipRect(form().txtNotOver).width > narrow + 300);
+    QCOMPARE(form().txtNotOver->width(), pq::twips::toPixelsX(form().twipRect(form().txtNotOver).width));
     click(form().cmdAdd);
 
     QCOMPARE(m_dialogs->messageTexts(), QStringList());
