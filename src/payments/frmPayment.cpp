@@ -22,6 +22,7 @@
 #include "platform/ui/Twips.h"
 #include "wording/AmountFigures.h"
 #include "wording/FitTwoLines.h"
+#include "wording/LabelTextMeasurer.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -382,7 +383,9 @@ void frmPayment::onLoad()
     TDBGrid1->setDataSource(m_rsList.get());
     m_rsEntry->open(*m_cn, data::Statements::allEntries());
     // Every entry written re-reads the list, which then shows it in its place.
-    const auto written = [this](int row) { requeryList(m_rsEntry->valueAt(row, m_rsEntry->fieldIndex(column("EntryId"))).toInt()); };
+    const auto written = [this](int row) {
+        requeryList(m_rsEntry->valueAt(row, m_rsEntry->fieldIndex(column("EntryId"))).toInt());
+    };
     connect(m_rsEntry.get(), &Recordset::rowInserted, this, written);
     connect(m_rsEntry.get(), &Recordset::rowChanged, this, written);
     ClearField();
@@ -828,8 +831,10 @@ void frmPayment::showListEntry()
     const int entryId = m_rsList->value(column("EntryId")).toInt();
     m_rsEntry->moveFirst();
     m_rsEntry->find(QStringLiteral("EntryId=%1").arg(entryId));
+    // The entries were read at load; the list is read again after every save and delete.
     if (m_rsEntry->isEOF())
-        throw Error(QStringLiteral("This payment is no longer in the database: it was deleted after the list was read."),
+        throw Error(QStringLiteral("This payment was entered elsewhere after the form was opened: close "
+                                   "the form and open it again to see it."),
                     db::NoCurrentRow);
     insertValues();
 }

@@ -2,7 +2,6 @@
 
 #include "chequebook/TwipRect.h"
 #include "forms/DataForm.h"
-#include "wording/LabelTextMeasurer.h"
 
 #include <QHash>
 #include <QPointer>
@@ -35,6 +34,9 @@ namespace pq::ui {
 class DatePicker;
 class GraphicalButton;
 } // namespace pq::ui
+namespace pq::wording {
+class LabelTextMeasurer;
+}
 
 namespace pq::payments {
 

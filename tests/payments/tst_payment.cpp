@@ -25,9 +25,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -217,6 +215,8 @@ private slots:
     void navigation();
     void printTickedOnlyInItsColumn();
     void filterBarNarrowsTheList();
+    void entryAddedElsewhereIsReported();
+    void missingDatabaseIsReported();
     void screenshotOfTheDetails();
 
 private:
@@ -323,7 +323,8 @@ void TestPayment::opensFromTheToolbarAsDesigned()
     QCOMPARE(form().Command2->text(), QStringLiteral("E&xport To Excel"));
     QCOMPARE(form().cmdLast->toolTip(), QStringLiteral("Move Last"));
     QCOMPARE(form().cmdNext->geometry(), twipsRect(10080, 5880, 345, 345));
-    const QStringList captions{"Print", "Date", "Cheque No", "Cheque Date", "Amount", "", "Pay Name", "Bank Name", "Cancle"};
+    const QStringList captions{"Print",  "Date",     "Cheque No", "Cheque Date", "Amount",
+                               "",       "Pay Name", "Bank Name", "Cancle"};
     for (int i = 0; i < captions.size(); ++i)
         QCOMPARE(grid()->caption(i), captions[i]);
     QVERIFY(!form().Label2->isVisible());
@@ -599,7 +600,11 @@ void TestPayment::savesANewPayment()
     QVERIFY(!form().dtpChequeDate->hasDate());
     click(form().ChkNonNegotiable);
     click(form().chkPayesAC);
+    const float narrow = form().twipRect(form().txtNotOver).width;
     fill(form().txtNotOver, QStringLiteral("2,000"));
+    // The box grows with its text.
+    QVERIFY(form().twipRect(form().txtNotOver).width > narrow + 300);
+    QCOMPARE(form().txtNotOver->width(), pq::twips::toPixelsX(form().twipRect(form().txtNotOver).width));
     click(form().cmdAdd);
 
     QCOMPARE(m_dialogs->messageTexts(), QStringList());
@@ -649,7 +654,8 @@ void TestPayment::saveChecks_data()
     QTest::addColumn<QString>("field");
 
     QTest::newRow("no bank, no currency") << "" << false << "Select Bank" << "cmbBankName";
-    QTest::newRow("bank without a listed currency") << "unnamed currency" << false << "Select Currecny" << "cmbCurrecny";
+    QTest::newRow("bank without a listed currency")
+        << "unnamed currency" << false << "Select Currecny" << "cmbCurrecny";
     QTest::newRow("number used in the bank") << "cheque 11" << false << "Cheque No Already Exist" << "txtChequeNo";
     QTest::newRow("update to a number used") << "cheque 11" << true << "Cheque No Already Exist" << "txtChequeNo";
 }
@@ -701,7 +707,7 @@ void TestPayment::chequeNumberTakenOnlyWithinItsBank()
     QCOMPARE(m_cn->scalar({QStringLiteral("SELECT count(*) FROM Bank_Entry WHERE ChequeNo = 11"), {}}).toInt(), 2);
 
     // An entry updated without changing its number.
-    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(grid()->model()->index(1, 2)).center());
+    clickCell(1, 2);
     QCOMPARE(form().lblMessage->text(), QStringLiteral("Record  2   of   2"));
     click(form().cmdEdit);
     QCOMPARE(form().cmbBankName->text(), QStringLiteral("Alpha Bank"));
@@ -889,6 +895,48 @@ void TestPayment::filterBarNarrowsTheList()
     QCOMPARE(m_dialogs->messageTexts(), QStringList());
 }
 
+void TestPayment::entryAddedElsewhereIsReported()
+{
+    const int a = addBank({QStringLiteral("Alpha Bank")});
+    addEntry({.bankId = a, .chequeNo = 11, .entryDate = QDate(2024, 1, 1)});
+    addEntry({.bankId = a, .chequeNo = 12, .entryDate = QDate(2024, 2, 1)});
+    open();
+    // Another form adds the newest payment; deleting reads the list again, which opens on it.
+    addEntry({.bankId = a, .chequeNo = 13, .entryDate = QDate(2024, 3, 1)});
+
+    m_dialogs->answer(MsgAnswer::Yes);
+    m_dialogs->answer(MsgAnswer::Ok);
+    click(form().cmdDelete);
+    QCOMPARE(m_dialogs->messageTexts().last(),
+             QStringLiteral("This payment was entered elsewhere after the form was opened: close the form and "
+                            "open it again to see it."));
+    QCOMPARE(grid()->model()->rowCount(), 2);
+    QCOMPARE(form().txtChequeNo->text(), QStringLiteral("0"));
+    QCOMPARE(form().mode(), DataForm::Mode::Browse);
+    // The rest of the list still shows.
+    click(form().cmdNext);
+    QCOMPARE(form().txtChequeNo->text(), QStringLiteral("000011"));
+}
+
+void TestPayment::missingDatabaseIsReported()
+{
+    QTemporaryDir empty;
+    const QString nowhere = pq::data::buildConnectionString(empty.path(), TempDatabase::Password);
+    pq::forms::FormResources::setConnectionString(nowhere);
+    m_dialogs->answer(MsgAnswer::Ok);
+    open();
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    QVERIFY(!m_dialogs->messages().first().text.contains(TempDatabase::Password));
+
+    // The form stays open and says so at the next use of the database.
+    m_dialogs->answer(MsgAnswer::Ok);
+    click(form().cmdAdd);
+    QCOMPARE(m_dialogs->messageTexts().last(), QStringLiteral("The database is not open."));
+    click(form().cmdClear);
+    click(form().cmdNext);
+    QCOMPARE(m_dialogs->messages().size(), 2);
+}
+
 void TestPayment::screenshotOfTheDetails()
 {
     ChequeLayout layout = ChequeLayout::defaults();
@@ -906,7 +954,9 @@ void TestPayment::screenshotOfTheDetails()
     QVERIFY(!editOf(form().cmbPay2)->text().trimmed().isEmpty());
     QVERIFY(!form().lblRupees2->text().trimmed().isEmpty());
 
-    const QString path = QDir(qEnvironmentVariable("PAYQUILL_BIN_DIR")).filePath(QStringLiteral("../payment-details.png"));
+    // Into the build folder, beside bin/.
+    const QString path =
+        QDir(qEnvironmentVariable("PAYQUILL_BIN_DIR")).filePath(QStringLiteral("../payment-details.png"));
     QVERIFY(form().form()->grab().save(path));
     qInfo("Screenshot: %s", qPrintable(QDir::cleanPath(path)));
 }

@@ -12,7 +12,7 @@ DatePicker::DatePicker(QWidget *parent, bool withCheckBox)
     m_edit->setCalendarPopup(true);
     m_edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     // Dates are stored with four-digit years.
-    m_edit->setDateRange(QDate(1753, 1, 1), QDate(9999, 12, 31));
+    m_edit->setDateRange(QDate(1000, 1, 1), QDate(9999, 12, 31));
     connect(m_edit, &QDateEdit::dateChanged, this, &DatePicker::changed);
     if (withCheckBox) {
         m_check = new QCheckBox(this);
