@@ -5,6 +5,7 @@
 #include "app/frmAbout.h"
 #include "chequebook/frmChequeMaster.h"
 #include "currency/frmCurrencyMaster.h"
+#include "exchange/frmImport.h"
 #include "forms/FormResources.h"
 #include "platform/ui/ChildForm.h"
 #include "platform/ui/Dialogs.h"
@@ -60,6 +61,7 @@ MDIForm1::MDIForm1()
 
     setToolbarForm(ToolbarForm::ChequeBook, []() -> pq::ui::ChildForm & { return chequebook::frmChequeMaster::instance(); });
     setToolbarForm(ToolbarForm::Currency, []() -> pq::ui::ChildForm & { return currency::frmCurrencyMaster::instance(); });
+    setToolbarForm(ToolbarForm::Import, []() -> pq::ui::ChildForm & { return exchange::frmImport::instance(); });
 }
 
 QIcon MDIForm1::icon() const { return Artwork::appIcon(); }

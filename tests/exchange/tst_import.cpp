@@ -121,13 +121,19 @@ private:
         const QPoint cell = grid->visualRect(grid->model()->index(row, 0)).center();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        // The list or its edit part has the focus.
         QWidget *focused = QApplication::focusWidget();
-        auto *editor = focused ? qobject_cast<QComboBox *>(focused->parentWidget()) : nullptr;
+        auto *editor = qobject_cast<QComboBox *>(focused);
+        if (!editor && focused)
+            editor = qobject_cast<QComboBox *>(focused->parentWidget());
         QVERIFY2(editor, "the bank name cell opens no list");
         QCOMPARE(editor->count(), 2); // the known banks
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(QApplication::focusWidget(), typed);
+        QPointer<QComboBox> open(editor);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // The grid takes the value once the event loop runs, as it does after a real key.
+        QTRY_VERIFY(!open || !open->isVisible());
     }
 
 private slots:
