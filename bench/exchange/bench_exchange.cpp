@@ -98,6 +98,16 @@ void BM_ExportPaymentList(benchmark::State &state)
     state.counters["rows"] = Payments;
 }
 
+// The part of the export that reads the rows, for telling the writing from the reading.
+void BM_OpenExportQuery(benchmark::State &state)
+{
+    for (auto _ : state) {
+        pq::db::Recordset rs;
+        rs.open(exportDatabase().connection, pq::data::Statements::exportRows());
+        benchmark::DoNotOptimize(rs.recordCount());
+    }
+}
+
 // The same cells, typed as the export types them, taken out of the database beforehand.
 struct Cells
 {
@@ -229,6 +239,7 @@ void BM_ImportTenThousandRows(benchmark::State &state)
 
 BENCHMARK(BM_LibxlsxwriterAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ExportPaymentList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_OpenExportQuery)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ImportTenThousandRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace

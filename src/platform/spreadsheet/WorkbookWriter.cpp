@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <algorithm>
+#include <charconv>
+#include <string>
 #include <vector>
 #include <xlsxwriter.h>
 
@@ -18,7 +20,7 @@ struct WorkbookWriter::Data
     lxw_format *date = nullptr;
     // The longest content of each column so far, in characters.
     std::vector<qsizetype> widths;
-    QByteArray utf8; // reused for every text cell
+    std::string utf8; // reused for every text cell
 };
 
 namespace {
@@ -37,6 +39,28 @@ double dateSerial(const QDate &date)
     if (date.year() == 1900)
         return double(QDate(1899, 12, 31).daysTo(date));
     return 0;
+}
+
+// The characters of a number as shown; without allocating, as every number cell asks.
+qsizetype shownLength(double value, std::chars_format format, int precision)
+{
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value, format, precision);
+    return result.ec == std::errc() ? result.ptr - text : 0;
+}
+
+// text in UTF-8 into out, whose room is kept from cell to cell.
+void toUtf8(QStringView text, std::string &out)
+{
+    out.resize(size_t(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80) {
+            out = text.toUtf8().toStdString();
+            return;
+        }
+        out[size_t(i)] = char(c);
+    }
 }
 
 QString describe(const QString &path, const QString &reason)
@@ -101,8 +125,8 @@ void WorkbookWriter::widen(int column, qsizetype characters)
 
 void WorkbookWriter::writeText(int row, int column, QStringView text)
 {
-    d->utf8 = text.toUtf8();
-    check(worksheet_write_string(d->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), d->utf8.constData(), nullptr),
+    toUtf8(text, d->utf8);
+    check(worksheet_write_string(d->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), d->utf8.c_str(), nullptr),
           row, column);
     widen(column, text.size());
 }
@@ -110,14 +134,14 @@ void WorkbookWriter::writeText(int row, int column, QStringView text)
 void WorkbookWriter::writeNumber(int row, int column, double value)
 {
     check(worksheet_write_number(d->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), value, nullptr), row, column);
-    widen(column, QString::number(value, 'g', 11).size());
+    widen(column, shownLength(value, std::chars_format::general, 11));
 }
 
 void WorkbookWriter::writeAmount(int row, int column, double value)
 {
     check(worksheet_write_number(d->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), value, d->amount), row,
           column);
-    widen(column, QString::number(value, 'f', 2).size());
+    widen(column, shownLength(value, std::chars_format::fixed, 2));
 }
 
 void WorkbookWriter::writeDate(int row, int column, const QDate &date)
