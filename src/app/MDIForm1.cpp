@@ -7,6 +7,7 @@
 #include "currency/frmCurrencyMaster.h"
 #include "exchange/frmImport.h"
 #include "forms/FormResources.h"
+#include "payments/frmPayment.h"
 #include "platform/ui/ChildForm.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/GraphicalButton.h"
@@ -61,6 +62,7 @@ MDIForm1::MDIForm1()
 
     setToolbarForm(ToolbarForm::ChequeBook, []() -> pq::ui::ChildForm & { return chequebook::frmChequeMaster::instance(); });
     setToolbarForm(ToolbarForm::Currency, []() -> pq::ui::ChildForm & { return currency::frmCurrencyMaster::instance(); });
+    setToolbarForm(ToolbarForm::Payment, []() -> pq::ui::ChildForm & { return payments::frmPayment::instance(); });
     setToolbarForm(ToolbarForm::Import, []() -> pq::ui::ChildForm & { return exchange::frmImport::instance(); });
 }
 
