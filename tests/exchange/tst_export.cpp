@@ -1,20 +1,35 @@
+#include "LayoutFixtures.h"
 #include "SheetFixtures.h"
 #include "TempDatabase.h"
 
+#include "app/MDIForm1.h"
+#include "data/Statements.h"
 #include "exchange/ExportRecordsetToExcel.h"
+#include "forms/FormResources.h"
+#include "payments/frmPayment.h"
+#include "platform/activex/Registry.h"
 #include "platform/db/Connection.h"
+#include "platform/grid/DataGrid.h"
 #include "platform/ui/RecordingShell.h"
 #include "platform/ui/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <memory>
 
+using pq::app::MDIForm1;
 using pq::db::Connection;
+using pq::payments::frmPayment;
 using pq::exchange::exportPaymentList;
 using namespace pq::ui;
 
@@ -96,6 +111,7 @@ private slots:
     void eachExportIsANewWorkbook();
     void failuresAreReportedNamingTheFile();
     void anUnreadableFilterExportsNothing();
+    void theListsButtonExportsWhatItsFilterLeaves();
 };
 
 void TestExport::initTestCase()
@@ -104,12 +120,15 @@ void TestExport::initTestCase()
     qputenv("HOME", QFile::encodeName(m_home.path()));
     qunsetenv("XDG_CONFIG_HOME");
     QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), documents());
+    pq::activex::setRegistryFolder(qEnvironmentVariable("PAYQUILL_BIN_DIR"));
+    MDIForm1::instance().show();
 }
 
 void TestExport::init()
 {
     m_db = std::make_unique<TempDatabase>();
     m_cn = std::make_unique<Connection>(m_db->connect());
+    pq::forms::FormResources::setConnectionString(m_db->connectionString());
     m_dialogs = std::make_unique<ScriptedDialogs>();
     m_shell = std::make_unique<RecordingShell>();
     const int axis = TempDatabase::addBank(*m_cn, QStringLiteral("Axis Bank"));
@@ -138,6 +157,8 @@ void TestExport::init()
 
 void TestExport::cleanup()
 {
+    frmPayment::instance().unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(m_dialogs->unusedAnswers(), 0);
     m_shell.reset();
     m_dialogs.reset();
@@ -254,6 +275,40 @@ void TestExport::anUnreadableFilterExportsNothing()
     QCOMPARE(m_dialogs->messages()[0].buttons, MsgButtons::Ok);
     QCOMPARE(m_shell->opened(), QStringList());
     QVERIFY(QDir(documents()).isEmpty());
+}
+
+void TestExport::theListsButtonExportsWhatItsFilterLeaves()
+{
+    // The payment form shows each bank's cheque: the banks need their layouts.
+    pq::db::Recordset banks;
+    banks.open(*m_cn, pq::data::Statements::bankList());
+    for (int row = 0; row < banks.recordCount(); ++row) {
+        banks.moveTo(row);
+        pq::chequebook::writeLayout(banks, pq::chequebook::ChequeLayout::defaults());
+        banks.update();
+    }
+
+    QTest::mouseClick(MDIForm1::instance().cmdPayment, Qt::LeftButton);
+    frmPayment &form = frmPayment::instance();
+    QVERIFY(form.isLoaded());
+    QApplication::setActiveWindow(MDIForm1::instance().window());
+    QVERIFY(QTest::qWaitForWindowActive(MDIForm1::instance().window()));
+    MDIForm1::instance().mdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow *>(form.frame()));
+
+    // Sorted by cheque number, then narrowed to one bank by typing into its filter cell.
+    pq::grid::DataGrid *grid = form.TDBGrid1;
+    QHeaderView *header = grid->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(2) + 10, 5));
+    QTest::mouseClick(grid->filterCell(7), Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Axis"));
+    QCOMPARE(grid->model()->rowCount(), 2);
+    QCOMPARE(grid->model()->index(0, 2).data().toString(), QStringLiteral("101"));
+
+    QTest::mouseClick(form.Command2, Qt::LeftButton);
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+    QCOMPARE(m_shell->opened().size(), 1);
+    // The filter's rows in the query's order, newest entry date first.
+    QCOMPARE(chequeNumbers(sheets::readXlsx(pathOf(m_shell->opened()[0]))), (QList<int>{102, 101}));
 }
 
 QTEST_MAIN(TestExport)
