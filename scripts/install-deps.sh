@@ -4,7 +4,7 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6
       libsqlcipher-dev sqlcipher libxlsxwriter-dev libfreexl-dev fonts-liberation
-      poppler-utils python3 python3-xlwt fontconfig)
+      poppler-utils python3 python3-xlwt python3-openpyxl fontconfig)
 for extra in "$@"; do
   case "$extra" in
     bench) pkgs+=(libbenchmark-dev) ;;

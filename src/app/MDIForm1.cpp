@@ -5,6 +5,7 @@
 #include "app/frmAbout.h"
 #include "chequebook/frmChequeMaster.h"
 #include "currency/frmCurrencyMaster.h"
+#include "exchange/frmImport.h"
 #include "forms/FormResources.h"
 #include "payments/frmPayment.h"
 #include "platform/ui/ChildForm.h"
@@ -62,6 +63,7 @@ MDIForm1::MDIForm1()
     setToolbarForm(ToolbarForm::ChequeBook, []() -> pq::ui::ChildForm & { return chequebook::frmChequeMaster::instance(); });
     setToolbarForm(ToolbarForm::Currency, []() -> pq::ui::ChildForm & { return currency::frmCurrencyMaster::instance(); });
     setToolbarForm(ToolbarForm::Payment, []() -> pq::ui::ChildForm & { return payments::frmPayment::instance(); });
+    setToolbarForm(ToolbarForm::Import, []() -> pq::ui::ChildForm & { return exchange::frmImport::instance(); });
 }
 
 QIcon MDIForm1::icon() const { return Artwork::appIcon(); }

@@ -87,4 +87,9 @@ db::Statement exportRows()
     return {QStringLiteral("SELECT * FROM ExportQuery"), {}};
 }
 
+db::Statement newEntries()
+{
+    return {QStringLiteral("SELECT * FROM Bank_Entry WHERE 0"), {}};
+}
+
 } // namespace pq::data::Statements

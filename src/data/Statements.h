@@ -45,6 +45,8 @@ db::Statement entriesWithCheque(int bankId, qint64 chequeNo);
 db::Statement entriesWithChequeExcept(int bankId, qint64 chequeNo, int entryId);
 // ExportQuery, whole.
 db::Statement exportRows();
+// No entry, every column: the set the import adds its entries to, without reading the register.
+db::Statement newEntries();
 
 } // namespace Statements
 } // namespace pq::data

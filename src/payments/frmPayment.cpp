@@ -5,6 +5,7 @@
 #include "controls/host/AutoComboHost.h"
 #include "controls/host/ZelTextHost.h"
 #include "data/Statements.h"
+#include "exchange/ExportRecordsetToExcel.h"
 #include "forms/FormResources.h"
 #include "forms/GridList.h"
 #include "payments/PaymentWording.h"
@@ -187,9 +188,13 @@ void frmPayment::createControls(QWidget *form)
     });
 
     const forms::FormResources &resources = forms::FormResources::current();
-    // Exporting and printing the ticked entries are wired on by their own parts.
+    // Printing the ticked entries is wired on by its own part.
     Command2 = new QPushButton(QStringLiteral("E&xport To Excel"), listPage);
     place(Command2, {7320, 4740, 1575, 315});
+    // The list's filter goes with the export; its sort does not.
+    connect(Command2, &QPushButton::clicked, this, [this] {
+        guarded([this] { exchange::exportPaymentList(connection(), m_rsList->filter(), this->form()); });
+    });
     Command1 = new QPushButton(QStringLiteral("P&rint Selected"), listPage);
     place(Command1, {9000, 4740, 1815, 315});
     for (QPushButton *button : {Command2.data(), Command1.data()})

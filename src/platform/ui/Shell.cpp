@@ -13,6 +13,11 @@ public:
     {
         QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
     }
+
+    bool openFile(const QString &path, QWidget *) override
+    {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    }
 };
 
 Shell *&installed()
@@ -24,6 +29,12 @@ Shell *&installed()
 } // namespace
 
 Shell::~Shell() = default;
+
+bool Shell::openFile(const QString &path, QWidget *owner)
+{
+    open(QUrl::fromLocalFile(path).toString(), owner);
+    return true;
+}
 
 Shell &Shell::current()
 {

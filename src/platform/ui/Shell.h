@@ -14,6 +14,9 @@ public:
     virtual ~Shell();
     // Asks the desktop to open address. The result is not reported: nothing is shown on failure.
     virtual void open(const QString &address, QWidget *owner) = 0;
+    // Asks the desktop to open a local file with its default application; false when it cannot.
+    // By default the file's address goes to open() and success is assumed.
+    virtual bool openFile(const QString &path, QWidget *owner);
 
     static Shell &current();
     // Puts a shell in place (nullptr: the desktop's again) and returns the one it replaces.

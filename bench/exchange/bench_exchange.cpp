@@ -1,0 +1,256 @@
+// Exporting 100,000 payments against libxlsxwriter alone writing the same cells, side by side; and
+// importing a 10,000-row .xls into a database of 20 banks through the import form's two buttons.
+
+#include "data/ConnectionSettings.h"
+#include "data/Schema.h"
+#include "data/Statements.h"
+#include "exchange/ExportRecordsetToExcel.h"
+#include "exchange/frmImport.h"
+#include "forms/FormResources.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Money.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/ui/RecordingShell.h"
+#include "platform/ui/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <benchmark/benchmark.h>
+#include <random>
+#include <xlsxwriter.h>
+
+namespace {
+
+constexpr int Payments = 100000;
+constexpr int ImportRows = 10000;
+constexpr int Banks = 20;
+const QString Password = QStringLiteral("bench;pass#%*");
+const QStringList First = {"Ram", "Sita", "Mohan", "Geeta", "Anil", "Rekha", "Suresh", "Priya"};
+const QStringList Last = {"Kumar", "Sharma", "Patel", "Iyer", "Singh", "Das", "Rao", "Nair"};
+
+QString bankName(int b) { return QStringLiteral("Bank %1 of Commerce").arg(b); }
+
+// A database of 20 banks with their layouts, in a folder of its own that also serves as home.
+struct Database
+{
+    QTemporaryDir dir;
+    pq::db::Connection connection;
+
+    explicit Database(int payments)
+    {
+        qputenv("HOME", QFile::encodeName(dir.path()));
+        qunsetenv("XDG_CONFIG_HOME");
+        pq::data::createDatabase(dir.filePath(QStringLiteral("mdac.dll")), Password);
+        connection.open(connectionString());
+        std::mt19937 random(42);
+        pq::db::Transaction transaction(connection);
+        for (int b = 1; b <= Banks; ++b)
+            connection.execute({QStringLiteral("INSERT INTO Bank_Master (BankName, CurrencyId, AccountNo, ForName, "
+                                               "Signature, Pay1StartX, Pay1EndX, Rupees1StartX, Rupees1EndX) "
+                                               "VALUES (?, 71, ?, 'For Us', 'Partner', 800, 7000, 1200, 7000)"),
+                                {bankName(b), QStringLiteral("AC%1").arg(b)}});
+        const QString insert = QStringLiteral(
+            "INSERT INTO Bank_Entry (BankId, ChequeNo, EntryDate, ChequeDate, CurrencyId, Pay1, Pay2, "
+            "Amount, PrintCheque, CancledFlag) VALUES (?, ?, ?, ?, 71, ?, ?, ?, ?, 0)");
+        const QDate start(2021, 1, 1);
+        for (int i = 0; i < payments; ++i) {
+            const QDate date = start.addDays(int(random() % 1100));
+            connection.execute({insert,
+                                {int(random() % Banks) + 1, 100000 + i, date,
+                                 i % 7 == 0 ? QVariant() : QVariant(date.addDays(3)),
+                                 First[int(random() % First.size())] + QStringLiteral(" ")
+                                     + Last[int(random() % Last.size())],
+                                 i % 3 == 0 ? QStringLiteral("& Sons") : QString(),
+                                 QVariant::fromValue(pq::db::Money::fromRaw(qint64(random() % 100000000) * 100)),
+                                 i % 10 == 0}});
+        }
+        transaction.commit();
+    }
+    QString connectionString() const { return pq::data::buildConnectionString(dir.path(), Password); }
+    QString documents() const { return QDir(dir.path()).filePath(QStringLiteral("Documents")); }
+};
+
+Database &exportDatabase()
+{
+    static Database db(Payments);
+    return db;
+}
+
+void BM_ExportPaymentList(benchmark::State &state)
+{
+    Database &db = exportDatabase();
+    pq::ui::RecordingShell shell;
+    pq::ui::ScriptedDialogs dialogs;
+    for (auto _ : state) {
+        if (!pq::exchange::exportPaymentList(db.connection, QString(), nullptr))
+            state.SkipWithError("the export failed");
+        state.PauseTiming();
+        QDir(db.documents()).removeRecursively();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = Payments;
+}
+
+// The part of the export that reads the rows, for telling the writing from the reading.
+void BM_OpenExportQuery(benchmark::State &state)
+{
+    for (auto _ : state) {
+        pq::db::Recordset rs;
+        rs.open(exportDatabase().connection, pq::data::Statements::exportRows());
+        benchmark::DoNotOptimize(rs.recordCount());
+    }
+}
+
+// The same cells, typed as the export types them, taken out of the database beforehand.
+struct Cells
+{
+    std::vector<double> entryDate, chequeNo, chequeDate, amount, cancelled;
+    std::vector<QByteArray> symbol, payName, bankName;
+    std::vector<bool> print;
+};
+
+const Cells &exportCells()
+{
+    static const Cells cells = [] {
+        Cells c;
+        pq::db::Recordset rs;
+        rs.open(exportDatabase().connection, pq::data::Statements::exportRows());
+        const QDate epoch(1899, 12, 30);
+        for (int r = 0; r < rs.recordCount(); ++r) {
+            const QVariant cheque = rs.valueAt(r, 2);
+            c.entryDate.push_back(double(epoch.daysTo(rs.valueAt(r, 0).toDate())));
+            c.chequeNo.push_back(rs.valueAt(r, 1).toDouble());
+            c.chequeDate.push_back(cheque.isNull() ? 0 : double(epoch.daysTo(cheque.toDate())));
+            c.amount.push_back(rs.valueAt(r, 3).value<pq::db::Money>().toDouble());
+            c.symbol.push_back(rs.valueAt(r, 4).toString().toUtf8());
+            c.payName.push_back(rs.valueAt(r, 5).toString().toUtf8());
+            c.bankName.push_back(rs.valueAt(r, 6).toString().toUtf8());
+            c.cancelled.push_back(rs.valueAt(r, 7).toDouble());
+            c.print.push_back(rs.valueAt(r, 8).toBool());
+        }
+        return c;
+    }();
+    return cells;
+}
+
+void BM_LibxlsxwriterAlone(benchmark::State &state)
+{
+    const Cells &c = exportCells();
+    const QByteArray path = QFile::encodeName(exportDatabase().dir.filePath(QStringLiteral("alone.xlsx")));
+    const char *headings[] = {"EntryDate", "ChequeNo", "ChequeDate", "Amount", "Symbol",
+                              "PayName", "BankName", "CancledFlag", "PrintCheque"};
+    for (auto _ : state) {
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        lxw_workbook *book = workbook_new_opt(path.constData(), &options);
+        lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+        lxw_format *date = workbook_add_format(book);
+        format_set_num_format_index(date, 14);
+        lxw_format *amount = workbook_add_format(book);
+        format_set_num_format(amount, "0.00");
+        for (lxw_col_t i = 0; i < 9; ++i)
+            worksheet_write_string(sheet, 1, i, headings[i], nullptr);
+        for (size_t r = 0; r < c.amount.size(); ++r) {
+            const lxw_row_t row = lxw_row_t(r + 2);
+            worksheet_write_number(sheet, row, 0, c.entryDate[r], date);
+            worksheet_write_number(sheet, row, 1, c.chequeNo[r], nullptr);
+            if (c.chequeDate[r] > 0)
+                worksheet_write_number(sheet, row, 2, c.chequeDate[r], date);
+            worksheet_write_number(sheet, row, 3, c.amount[r], amount);
+            worksheet_write_string(sheet, row, 4, c.symbol[r].constData(), nullptr);
+            worksheet_write_string(sheet, row, 5, c.payName[r].constData(), nullptr);
+            worksheet_write_string(sheet, row, 6, c.bankName[r].constData(), nullptr);
+            worksheet_write_number(sheet, row, 7, c.cancelled[r], nullptr);
+            worksheet_write_boolean(sheet, row, 8, c.print[r], nullptr);
+        }
+        for (lxw_col_t i = 0; i < 9; ++i)
+            worksheet_set_column(sheet, i, i, 12, nullptr);
+        worksheet_set_selection(sheet, 0, 0, 0, 0);
+        if (workbook_close(book) != LXW_NO_ERROR)
+            state.SkipWithError("libxlsxwriter failed");
+        state.PauseTiming();
+        QFile::remove(QFile::decodeName(path));
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(c.amount.size());
+}
+
+// A 10,000-row sheet written by xlwt: dates as date cells, amounts with paise.
+QString importWorkbook(const QString &folder)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("payments.xls"));
+    static const char script[] = R"(
+import datetime, random, sys, xlwt
+random.seed(7)
+book = xlwt.Workbook()
+sheet = book.add_sheet('Sheet1')
+date = xlwt.easyxf(num_format_str='DD/MM/YYYY')
+first = ['Ram', 'Sita', 'Mohan', 'Geeta', 'Anil', 'Rekha', 'Suresh', 'Priya']
+last = ['Kumar', 'Sharma', 'Patel', 'Iyer', 'Singh', 'Das', 'Rao', 'Nair']
+for c, h in enumerate(['Bank', 'Cheque', 'Date', 'Payee', 'Amount']):
+    sheet.write(0, c, h)
+for r in range(1, int(sys.argv[2]) + 1):
+    sheet.write(r, 0, 'Bank %d of Commerce' % (r % 20 + 1))
+    sheet.write(r, 1, 500000 + r)
+    sheet.write(r, 2, datetime.date(2024, 1, 1) + datetime.timedelta(days=r % 300), date)
+    sheet.write(r, 3, '%s %s Enterprises' % (random.choice(first), random.choice(last)))
+    sheet.write(r, 4, random.randint(100, 99999999) / 100)
+book.save(sys.argv[1])
+)";
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QString::fromLatin1(script), path, QString::number(ImportRows)});
+    python.waitForFinished(120000);
+    if (python.exitCode() != 0)
+        qFatal("%s", python.readAllStandardError().constData());
+    return path;
+}
+
+void BM_ImportTenThousandRows(benchmark::State &state)
+{
+    static Database db(0);
+    const QString workbook = importWorkbook(db.dir.path());
+    pq::forms::FormResources::setConnectionString(db.connectionString());
+    pq::ui::ScriptedDialogs dialogs;
+    pq::exchange::frmImport &form = pq::exchange::frmImport::instance();
+    form.load();
+    for (auto _ : state) {
+        dialogs.answerOpenFile(workbook);
+        QTest::mouseClick(form.Command1, Qt::LeftButton);
+        QTest::mouseClick(form.Command4, Qt::LeftButton);
+        state.PauseTiming();
+        const int entries =
+            db.connection.scalar({QStringLiteral("SELECT count(*) FROM Bank_Entry"), {}}).toInt();
+        if (entries != ImportRows || form.TDBGrid1->model()->rowCount() != 0 || !dialogs.messages().isEmpty())
+            state.SkipWithError("the import did not import every row");
+        db.connection.execute({QStringLiteral("DELETE FROM Bank_Entry"), {}});
+        state.ResumeTiming();
+    }
+    form.unload();
+    state.counters["rows"] = ImportRows;
+}
+
+BENCHMARK(BM_LibxlsxwriterAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ExportPaymentList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_OpenExportQuery)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ImportTenThousandRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,115 @@
+#include "exchange/ExportRecordsetToExcel.h"
+
+#include "data/Statements.h"
+#include "platform/core/Error.h"
+#include "platform/db/FieldValue.h"
+#include "platform/db/Money.h"
+#include "platform/db/Recordset.h"
+#include "platform/spreadsheet/WorkbookWriter.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Shell.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <optional>
+
+namespace pq::exchange {
+namespace {
+
+constexpr int HeadingRow = 2;
+constexpr int AmountField = 3; // the fourth field, written as a number
+
+std::optional<double> numberOf(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    if (value.typeId() == qMetaTypeId<db::Money>())
+        return value.value<db::Money>().toDouble();
+    if (db::FieldValue::isWholeNumber(value.typeId()) || value.typeId() == QMetaType::Double
+        || value.typeId() == QMetaType::Float)
+        return value.toDouble();
+    if (value.typeId() == QMetaType::QString) {
+        if (const std::optional<db::Money> money = db::Money::fromString(value.toString().trimmed()))
+            return money->toDouble();
+    }
+    return std::nullopt;
+}
+
+// A value as the type it came in; what the row set left untyped goes by the value itself.
+void writeValue(spreadsheet::WorkbookWriter &writer, int row, int column, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return;
+    switch (value.typeId()) {
+    case QMetaType::QString: writer.writeText(row, column, value.toString()); return;
+    case QMetaType::QDate: writer.writeDate(row, column, value.toDate()); return;
+    case QMetaType::Bool: writer.writeBoolean(row, column, value.toBool()); return;
+    default: break;
+    }
+    if (const std::optional<double> number = numberOf(value))
+        writer.writeNumber(row, column, *number);
+    else
+        writer.writeText(row, column, db::FieldValue::displayText(value));
+}
+
+} // namespace
+
+void writeRecordset(db::Recordset &rs, spreadsheet::WorkbookWriter &writer)
+{
+    const int fields = rs.fieldCount();
+    for (int field = 0; field < fields; ++field)
+        writer.writeText(HeadingRow, field + 1, rs.fieldName(field));
+    const int rows = rs.recordCount();
+    for (int row = 0; row < rows; ++row) {
+        const int sheetRow = HeadingRow + 1 + row;
+        for (int field = 0; field < fields; ++field) {
+            const QVariant value = rs.valueAt(row, field);
+            if (field != AmountField)
+                writeValue(writer, sheetRow, field + 1, value);
+            else if (const std::optional<double> amount = numberOf(value))
+                writer.writeAmount(sheetRow, field + 1, *amount);
+        }
+    }
+    if (rows > 0)
+        rs.moveFirst();
+}
+
+QString newWorkbookPath(const QString &baseName)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    // A folder that cannot be made is reported by the writer, naming the workbook.
+    QDir().mkpath(folder);
+    const QDir dir(folder);
+    QString path = dir.filePath(baseName + QStringLiteral(".xlsx"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = dir.filePath(QStringLiteral("%1 (%2).xlsx").arg(baseName).arg(n));
+    return path;
+}
+
+QString ExportRecordsetToExcel(db::Recordset &rs, QWidget *owner)
+{
+    spreadsheet::WorkbookWriter writer(newWorkbookPath(QStringLiteral("Payments")));
+    writeRecordset(rs, writer);
+    writer.save();
+    if (!ui::Shell::current().openFile(writer.path(), owner))
+        throw Error(QStringLiteral("The workbook \"%1\" was written, but no application could open it.")
+                        .arg(writer.path()));
+    return writer.path();
+}
+
+bool exportPaymentList(db::Connection &cn, const QString &filter, QWidget *owner)
+{
+    return ui::runHandler(
+        [&] {
+            db::Recordset rs;
+            rs.open(cn, data::Statements::exportRows());
+            rs.setFilter(filter);
+            ExportRecordsetToExcel(rs, owner);
+        },
+        owner);
+}
+
+} // namespace pq::exchange

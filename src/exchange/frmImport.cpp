@@ -1,0 +1,148 @@
+#include "exchange/frmImport.h"
+
+#include "data/Statements.h"
+#include "exchange/PaymentImport.h"
+#include "exchange/ValueListDelegate.h"
+#include "forms/FormResources.h"
+#include "platform/core/Error.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/spreadsheet/SheetReader.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Twips.h"
+#include "wording/LabelTextMeasurer.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace pq::exchange {
+
+namespace {
+constexpr int BankNameColumn = 0;
+} // namespace
+
+frmImport &frmImport::instance()
+{
+    static frmImport form;
+    return form;
+}
+
+frmImport::frmImport() : ChildForm(QStringLiteral("Import from  Excel"), 9555, 5115) {}
+
+frmImport::~frmImport() = default;
+
+void frmImport::createControls(QWidget *form)
+{
+    const QCursor &pointer = forms::FormResources::current().pointer;
+    Command1 = new QPushButton(QStringLiteral("Select File"), form);
+    twips::place(Command1, 3300, 180, 915, 315);
+    Command1->setCursor(pointer);
+    connect(Command1, &QPushButton::clicked, this, [this] { guarded([this] { Command1_Click(); }); });
+
+    TDBGrid1 = new grid::DataGrid(form);
+    twips::place(TDBGrid1, 60, 720, 9375, 3615);
+    const char *columns[][2] = {{"Bank Name", "BankName"}, {"Cheque No", "ChequeNo"},
+                                {"Cheque Date", "ChequeDate"}, {"Payee Name", "PayeeName"},
+                                {"Amount", "Amount"}, {"BankErr", "BankErr"}, {"ChqNoErr", "ChqNoErr"}};
+    for (const auto &column : columns) {
+        const int c = TDBGrid1->addColumn(QString::fromLatin1(column[0]), QString::fromLatin1(column[1]));
+        // The sheet's values can be put right in the list; the marks are the import's own.
+        TDBGrid1->setColumnEditable(c, c < 5);
+    }
+    connect(TDBGrid1, &grid::DataGrid::errorOccurred, this, [this](const QString &description) {
+        ui::msgBox(description, ui::MsgButtons::Ok, ui::MsgIcon::None, this->form());
+    });
+
+    Command4 = new QPushButton(QStringLiteral("Import Records"), form);
+    twips::place(Command4, 7500, 4440, 1635, 375);
+    Command4->setCursor(pointer);
+    connect(Command4, &QPushButton::clicked, this, [this] { guarded([this] { Command4_Click(); }); });
+
+    Label1 = new QLabel(QStringLiteral("Please select proper bank name"), form);
+    Label4 = new QLabel(QStringLiteral("Cheque no already exist"), form);
+    for (QLabel *label : {Label1.data(), Label4.data()}) {
+        label->adjustSize();
+        label->hide();
+    }
+    twips::place(Label1, 120, 4440);
+    twips::place(Label4, 120, 4680);
+}
+
+void frmImport::onLoad()
+{
+    m_cn = std::make_unique<db::Connection>(forms::FormResources::current().ConnectionString);
+    // The grid offers the known bank names when a bank name is put right.
+    db::Recordset banks;
+    banks.open(*m_cn, data::Statements::bankList());
+    QStringList names;
+    QList<grid::ValueItem> items;
+    for (int row = 0; row < banks.recordCount(); ++row) {
+        const QString name = banks.valueAt(row, banks.fieldIndex(QStringLiteral("BankName"))).toString();
+        names << name;
+        items.append({name, name});
+    }
+    TDBGrid1->setValueItems(BankNameColumn, items);
+    TDBGrid1->setItemDelegateForColumn(BankNameColumn, new ValueListDelegate(names, TDBGrid1));
+
+    m_rsEntry = std::make_unique<db::Recordset>();
+    m_rsEntry->open(*m_cn, data::Statements::newEntries());
+    m_measurer = std::make_unique<wording::LabelTextMeasurer>();
+}
+
+void frmImport::onUnload()
+{
+    if (TDBGrid1)
+        TDBGrid1->setDataSource(nullptr);
+    m_rsImport.reset();
+    m_rsEntry.reset();
+    m_cn.reset();
+    m_measurer.reset();
+}
+
+db::Connection &frmImport::connection() const
+{
+    if (!m_cn || !m_rsEntry || !m_measurer)
+        throw Error(QStringLiteral("The database is not open."));
+    return *m_cn;
+}
+
+void frmImport::Command1_Click()
+{
+    const QString path = ui::openFileName(form());
+    if (path.isEmpty())
+        return;
+    const spreadsheet::SheetReader sheet(path);
+    const QList<QVariantList> rows = sheet.rows(QStringLiteral("Sheet1"));
+    auto list = std::make_unique<db::Recordset>();
+    list->openInMemory(importFields());
+    fillImportList(*list, rows);
+    TDBGrid1->setDataSource(list.get());
+    m_rsImport = std::move(list);
+}
+
+void frmImport::Command4_Click()
+{
+    if (!m_rsImport)
+        return;
+    db::Connection &cn = connection();
+    ImportMarks marks;
+    // The list is let go during the run: it changes row by row, and the grid need only show the end.
+    TDBGrid1->setDataSource(nullptr);
+    const auto showOutcome = [&] {
+        TDBGrid1->setDataSource(m_rsImport.get());
+        if (marks.unknownBank)
+            Label1->show();
+        if (marks.usedCheque)
+            Label4->show();
+    };
+    try {
+        importPayments(cn, *m_rsEntry, *m_rsImport, *m_measurer, marks);
+    } catch (...) {
+        showOutcome();
+        throw;
+    }
+    showOutcome();
+}
+
+} // namespace pq::exchange

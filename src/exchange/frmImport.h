@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/ui/ChildForm.h"
+
+#include <QPointer>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+
+namespace pq::db {
+class Connection;
+class Recordset;
+} // namespace pq::db
+namespace pq::grid {
+class DataGrid;
+}
+namespace pq::wording {
+class LabelTextMeasurer;
+}
+
+namespace pq::exchange {
+
+// "Import from  Excel": payments read from the sheet "Sheet1" of an .xls workbook into a list,
+// then imported into the register; the rows that cannot be imported stay in the list, marked, to
+// be put right and imported again. One object for the whole run.
+class frmImport final : public ui::ChildForm
+{
+    Q_OBJECT
+
+public:
+    static frmImport &instance();
+    ~frmImport() override;
+
+    // The controls while the form is loaded.
+    QPointer<QPushButton> Command1; // "Select File"
+    QPointer<grid::DataGrid> TDBGrid1;
+    QPointer<QPushButton> Command4; // "Import Records"
+    QPointer<QLabel> Label1;        // "Please select proper bank name"
+    QPointer<QLabel> Label4;        // "Cheque no already exist"
+
+protected:
+    void createControls(QWidget *form) override;
+    void onLoad() override;
+    void onUnload() override;
+
+private:
+    frmImport();
+    void Command1_Click();
+    void Command4_Click();
+    db::Connection &connection() const;
+
+    std::unique_ptr<db::Connection> m_cn;
+    std::unique_ptr<db::Recordset> m_rsEntry;
+    std::unique_ptr<db::Recordset> m_rsImport;
+    std::unique_ptr<wording::LabelTextMeasurer> m_measurer; // the payee and words fitting
+};
+
+} // namespace pq::exchange

@@ -1,0 +1,315 @@
+#include "LayoutFixtures.h"
+#include "SheetFixtures.h"
+#include "TempDatabase.h"
+
+#include "app/MDIForm1.h"
+#include "data/Statements.h"
+#include "exchange/ExportRecordsetToExcel.h"
+#include "forms/FormResources.h"
+#include "payments/frmPayment.h"
+#include "platform/activex/Registry.h"
+#include "platform/db/Connection.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/ui/RecordingShell.h"
+#include "platform/ui/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <memory>
+
+using pq::app::MDIForm1;
+using pq::db::Connection;
+using pq::payments::frmPayment;
+using pq::exchange::exportPaymentList;
+using namespace pq::ui;
+
+namespace {
+
+// A desktop with no application for workbooks.
+class NoApplicationShell final : public Shell
+{
+public:
+    NoApplicationShell() : m_replaced(Shell::install(this)) {}
+    ~NoApplicationShell() override { Shell::install(m_replaced); }
+    void open(const QString &, QWidget *) override {}
+    bool openFile(const QString &path, QWidget *) override
+    {
+        tried << path;
+        return false;
+    }
+    QStringList tried;
+
+private:
+    Shell *m_replaced;
+};
+
+const QStringList Headings = {"EntryDate", "ChequeNo",  "ChequeDate",  "Amount",     "Symbol",
+                              "PayName",   "BankName", "CancledFlag", "PrintCheque"};
+
+QString pathOf(const QString &url) { return QUrl(url).toLocalFile(); }
+
+QStringList texts(const QList<sheets::Cell> &row)
+{
+    QStringList out;
+    for (const sheets::Cell &c : row)
+        out << c.value.toString();
+    return out;
+}
+
+// The cheque numbers of the exported rows, top to bottom.
+QList<int> chequeNumbers(const sheets::Workbook &book)
+{
+    QList<int> numbers;
+    for (qsizetype r = 2; r < book.rows.size(); ++r)
+        numbers << book.rows[r][1].value.toInt();
+    return numbers;
+}
+
+} // namespace
+
+class TestExport : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<TempDatabase> m_db;
+    std::unique_ptr<Connection> m_cn;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<RecordingShell> m_shell;
+
+    QString documents() const { return QDir(m_home.path()).filePath(QStringLiteral("Documents")); }
+    // Exports as the payment list's button does; the workbook handed to the user.
+    sheets::Workbook exportWith(const QString &filter)
+    {
+        const qsizetype before = m_shell->opened().size();
+        if (!exportPaymentList(*m_cn, filter, nullptr) || m_shell->opened().size() != before + 1) {
+            QTest::qFail("no workbook was handed over", __FILE__, __LINE__);
+            return {};
+        }
+        return sheets::readXlsx(pathOf(m_shell->opened().last()));
+    }
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void layoutOfTheSheet();
+    void onlyTheFilteredRowsInQueryOrder_data();
+    void onlyTheFilteredRowsInQueryOrder();
+    void eachExportIsANewWorkbook();
+    void failuresAreReportedNamingTheFile();
+    void anUnreadableFilterExportsNothing();
+    void theListsButtonExportsWhatItsFilterLeaves();
+};
+
+void TestExport::initTestCase()
+{
+    // The user's documents folder lies in a home of the test's own.
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    qunsetenv("XDG_CONFIG_HOME");
+    QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), documents());
+    pq::activex::setRegistryFolder(qEnvironmentVariable("PAYQUILL_BIN_DIR"));
+    MDIForm1::instance().show();
+}
+
+void TestExport::init()
+{
+    m_db = std::make_unique<TempDatabase>();
+    m_cn = std::make_unique<Connection>(m_db->connect());
+    pq::forms::FormResources::setConnectionString(m_db->connectionString());
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_shell = std::make_unique<RecordingShell>();
+    const int axis = TempDatabase::addBank(*m_cn, QStringLiteral("Axis Bank"));
+    const int baroda = TempDatabase::addBank(*m_cn, QStringLiteral("Bank of Baroda"));
+    TempDatabase::Entry e;
+    e.bankId = axis;
+    e.chequeNo = 101;
+    e.entryDate = QDate(2024, 3, 1);
+    e.chequeDate = QDate(2024, 3, 5);
+    e.amount = QStringLiteral("1234.50");
+    e.pay1 = QStringLiteral("Ram");
+    e.pay2 = QStringLiteral("Kumar");
+    TempDatabase::addEntry(*m_cn, e);
+    e.chequeNo = 102;
+    e.entryDate = QDate(2024, 3, 3);
+    e.chequeDate = QVariant(); // an undated cheque
+    e.amount = QStringLiteral("0.05");
+    e.print = true;
+    TempDatabase::addEntry(*m_cn, e);
+    e.bankId = baroda;
+    e.chequeNo = 201;
+    e.entryDate = QDate(2024, 3, 2);
+    e.print = false;
+    TempDatabase::addEntry(*m_cn, e);
+}
+
+void TestExport::cleanup()
+{
+    frmPayment::instance().unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(m_dialogs->unusedAnswers(), 0);
+    m_shell.reset();
+    m_dialogs.reset();
+    m_cn.reset();
+    m_db.reset();
+    QDir(documents()).removeRecursively();
+}
+
+void TestExport::layoutOfTheSheet()
+{
+    const sheets::Workbook book = exportWith(QString());
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+    QCOMPARE(QFileInfo(pathOf(m_shell->opened().last())).absolutePath(), documents());
+    QCOMPARE(book.activeCell, QStringLiteral("A1"));
+    QCOMPARE(book.rows.size(), 5);
+    QCOMPARE(sheets::values(book.rows[0]), QVariantList(Headings.size()));
+    QCOMPARE(texts(book.rows[1]), Headings);
+
+    // Newest entry date first, as the query gives them.
+    QCOMPARE(chequeNumbers(book), (QList<int>{102, 201, 101}));
+    const QList<sheets::Cell> &last = book.rows[4];
+    QCOMPARE(last[0].kind, QStringLiteral("date"));
+    QCOMPARE(last[0].value.toString(), QStringLiteral("2024-03-01"));
+    QCOMPARE(last[1].kind, QStringLiteral("number"));
+    QCOMPARE(last[2].value.toString(), QStringLiteral("2024-03-05"));
+    QCOMPARE(last[3].kind, QStringLiteral("number"));
+    QCOMPARE(last[3].value.toDouble(), 1234.5);
+    QCOMPARE(last[3].format, QStringLiteral("0.00"));
+    QCOMPARE(last[5].value.toString(), QStringLiteral("Ram Kumar"));
+    QCOMPARE(last[6].value.toString(), QStringLiteral("Axis Bank"));
+    QCOMPARE(last[7].kind, QStringLiteral("number"));
+    QCOMPARE(last[8].kind, QStringLiteral("bool"));
+    QCOMPARE(last[8].value.toBool(), false);
+    const QList<sheets::Cell> &first = book.rows[2];
+    QCOMPARE(first[2].kind, QString()); // the undated cheque's date cell stays empty
+    QCOMPARE(first[3].value.toDouble(), 0.05);
+    QCOMPARE(first[8].value.toBool(), true);
+    // The payee column is wide enough for its longest name.
+    QVERIFY(book.widths.value(QStringLiteral("G")) >= QStringLiteral("Bank of Baroda").size());
+}
+
+void TestExport::onlyTheFilteredRowsInQueryOrder_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QList<int>>("chequeNos");
+    QTest::newRow("none") << QString() << QList<int>{102, 201, 101};
+    QTest::newRow("bank") << QStringLiteral("BankName LIKE 'axis*'") << QList<int>{102, 101};
+    QTest::newRow("two columns") << QStringLiteral("BankName LIKE 'Axis*' AND ChequeNo LIKE '101*'")
+                                 << QList<int>{101};
+    QTest::newRow("ticked") << QStringLiteral("PrintCheque=-1") << QList<int>{102};
+    // Nothing left: the headings alone.
+    QTest::newRow("nothing") << QStringLiteral("PayName LIKE 'Nobody*'") << QList<int>{};
+}
+
+void TestExport::onlyTheFilteredRowsInQueryOrder()
+{
+    QFETCH(QString, filter);
+    QFETCH(QList<int>, chequeNos);
+    const sheets::Workbook book = exportWith(filter);
+    QCOMPARE(texts(book.rows.value(1)), Headings);
+    QCOMPARE(chequeNumbers(book), chequeNos);
+}
+
+void TestExport::eachExportIsANewWorkbook()
+{
+    exportWith(QString());
+    const QString first = pathOf(m_shell->opened().last());
+    const QDateTime written = QFileInfo(first).lastModified();
+    QTest::qWait(20);
+    const sheets::Workbook second = exportWith(QStringLiteral("BankName LIKE 'Bank*'"));
+    QCOMPARE(m_shell->opened().size(), 2);
+    QVERIFY(pathOf(m_shell->opened().last()) != first);
+    QCOMPARE(QFileInfo(first).lastModified(), written);
+    QCOMPARE(chequeNumbers(sheets::readXlsx(first)), (QList<int>{102, 201, 101}));
+    QCOMPARE(chequeNumbers(second), (QList<int>{201}));
+}
+
+void TestExport::failuresAreReportedNamingTheFile()
+{
+    {
+        NoApplicationShell desktop;
+        m_dialogs->answer(MsgAnswer::Ok);
+        QVERIFY(!exportPaymentList(*m_cn, QString(), nullptr));
+        QCOMPARE(desktop.tried.size(), 1);
+        // The workbook stays for the user to open some other way.
+        QVERIFY(QFileInfo::exists(desktop.tried[0]));
+        QCOMPARE(m_dialogs->messageTexts(),
+                 QStringList(QStringLiteral("The workbook \"%1\" was written, but no application could open it.")
+                                 .arg(desktop.tried[0])));
+    }
+    m_dialogs->clearMessages();
+
+    // A documents folder that cannot be made: nothing is written and nothing opened.
+    QDir(documents()).removeRecursively();
+    QFile blocker(documents());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    m_dialogs->answer(MsgAnswer::Ok);
+    QVERIFY(!exportPaymentList(*m_cn, QString(), nullptr));
+    QCOMPARE(m_shell->opened(), QStringList());
+    QCOMPARE(m_dialogs->messageTexts().size(), 1);
+    const QString message = m_dialogs->messageTexts()[0];
+    QVERIFY2(message.startsWith(QStringLiteral("The workbook \"%1\" could not be written")
+                                    .arg(QDir(documents()).filePath(QStringLiteral("Payments.xlsx")))),
+             qPrintable(message));
+    QFile::remove(documents());
+}
+
+void TestExport::anUnreadableFilterExportsNothing()
+{
+    m_dialogs->answer(MsgAnswer::Ok);
+    QVERIFY(!exportPaymentList(*m_cn, QStringLiteral("NoSuchColumn LIKE 'x*'"), nullptr));
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    QCOMPARE(m_dialogs->messages()[0].buttons, MsgButtons::Ok);
+    QCOMPARE(m_shell->opened(), QStringList());
+    QVERIFY(QDir(documents()).isEmpty());
+}
+
+void TestExport::theListsButtonExportsWhatItsFilterLeaves()
+{
+    // The payment form shows each bank's cheque: the banks need their layouts.
+    pq::db::Recordset banks;
+    banks.open(*m_cn, pq::data::Statements::bankList());
+    for (int row = 0; row < banks.recordCount(); ++row) {
+        banks.moveTo(row);
+        pq::chequebook::writeLayout(banks, pq::chequebook::ChequeLayout::defaults());
+        banks.update();
+    }
+
+    QTest::mouseClick(MDIForm1::instance().cmdPayment, Qt::LeftButton);
+    frmPayment &form = frmPayment::instance();
+    QVERIFY(form.isLoaded());
+    QApplication::setActiveWindow(MDIForm1::instance().window());
+    QVERIFY(QTest::qWaitForWindowActive(MDIForm1::instance().window()));
+    MDIForm1::instance().mdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow *>(form.frame()));
+
+    // Sorted by cheque number, then narrowed to one bank by typing into its filter cell.
+    pq::grid::DataGrid *grid = form.TDBGrid1;
+    QHeaderView *header = grid->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(2) + 10, 5));
+    QTest::mouseClick(grid->filterCell(7), Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Axis"));
+    QCOMPARE(grid->model()->rowCount(), 2);
+    QCOMPARE(grid->model()->index(0, 2).data().toString(), QStringLiteral("101"));
+
+    QTest::mouseClick(form.Command2, Qt::LeftButton);
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+    QCOMPARE(m_shell->opened().size(), 1);
+    // The filter's rows in the query's order, newest entry date first.
+    QCOMPARE(chequeNumbers(sheets::readXlsx(pathOf(m_shell->opened()[0]))), (QList<int>{102, 101}));
+}
+
+QTEST_MAIN(TestExport)
+#include "tst_export.moc"

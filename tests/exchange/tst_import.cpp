@@ -1,0 +1,436 @@
+#include "SheetFixtures.h"
+#include "TempDatabase.h"
+
+#include "app/MDIForm1.h"
+#include "data/Statements.h"
+#include "exchange/frmImport.h"
+#include "forms/FormResources.h"
+#include "platform/activex/Registry.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "platform/ui/Twips.h"
+#include "wording/LabelTextMeasurer.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using pq::app::MDIForm1;
+using pq::db::Connection;
+using pq::db::Money;
+using pq::db::Recordset;
+using pq::exchange::frmImport;
+using namespace pq::ui;
+
+namespace {
+
+frmImport &form() { return frmImport::instance(); }
+
+QRect twipsRect(double left, double top, double width, double height)
+{
+    return QRect(pq::twips::toPixelsX(left), pq::twips::toPixelsY(top), pq::twips::toPixelsX(width),
+                 pq::twips::toPixelsY(height));
+}
+
+void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+
+const QVariantList Heading = {QStringLiteral("Bank"), QStringLiteral("Cheque"), QStringLiteral("Date"),
+                              QStringLiteral("Payee"), QStringLiteral("Amount")};
+
+// The first payee line and the first words line of the banks below, in twips.
+constexpr int AxisPayee = 2000;
+constexpr int AxisWords = 3000;
+
+// The list as the grid shows it, row by row, all seven columns.
+QList<QStringList> gridRows()
+{
+    QList<QStringList> rows;
+    const QAbstractItemModel *model = form().TDBGrid1->model();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < model->columnCount(); ++c)
+            row << model->index(r, c).data().toString();
+        rows << row;
+    }
+    return rows;
+}
+
+QStringList gridColumn(int column)
+{
+    QStringList texts;
+    for (const QStringList &row : gridRows())
+        texts << row[column];
+    return texts;
+}
+
+} // namespace
+
+class TestImport : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_files;
+    std::unique_ptr<TempDatabase> m_db;
+    std::unique_ptr<Connection> m_cn;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    int m_axis = 0;
+    int m_baroda = 0;
+
+    // Opens the form the way the toolbar does.
+    void open()
+    {
+        click(MDIForm1::instance().Command1);
+        QVERIFY(form().isLoaded());
+        QApplication::setActiveWindow(MDIForm1::instance().window());
+        QVERIFY(QTest::qWaitForWindowActive(MDIForm1::instance().window()));
+        MDIForm1::instance().mdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow *>(form().frame()));
+    }
+    // Writes a workbook whose "Sheet1" holds the heading row and rows; returns its path.
+    QString workbook(const QString &name, const QList<QVariantList> &rows)
+    {
+        const QString path = m_files.filePath(name);
+        sheets::writeXls(path, {{QStringLiteral("Sheet1"), QList<QVariantList>{Heading} + rows}});
+        return path;
+    }
+    void selectFile(const QString &path)
+    {
+        m_dialogs->answerOpenFile(path);
+        click(form().Command1);
+    }
+    void importRecords() { click(form().Command4); }
+    int entryCount() { return m_cn->scalar({QStringLiteral("SELECT count(*) FROM Bank_Entry"), {}}).toInt(); }
+    void addEntry(int bankId, qint64 chequeNo)
+    {
+        TempDatabase::Entry e;
+        e.bankId = bankId;
+        e.chequeNo = chequeNo;
+        TempDatabase::addEntry(*m_cn, e);
+    }
+    // Double-clicks a bank name in the list and types a name there, as the user puts it right.
+    void correctBankName(int row, const QString &typed)
+    {
+        pq::grid::DataGrid *grid = form().TDBGrid1;
+        const QPoint cell = grid->visualRect(grid->model()->index(row, 0)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        // The list or its edit part has the focus.
+        QWidget *focused = QApplication::focusWidget();
+        auto *editor = qobject_cast<QComboBox *>(focused);
+        if (!editor && focused)
+            editor = qobject_cast<QComboBox *>(focused->parentWidget());
+        QVERIFY2(editor, "the bank name cell opens no list");
+        QCOMPARE(editor->count(), 2); // the known banks
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QPointer<QComboBox> open(editor);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // The grid takes the value once the event loop runs, as it does after a real key.
+        QTRY_VERIFY(!open || !open->isVisible());
+    }
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void opensFromTheToolbarAsDesigned();
+    void aValidRowBecomesOneEntry();
+    void importedEntriesAreComplete();
+    void unknownBankIsMarkedThenImportedWhenPutRight();
+    void usedChequeNumbersAreMarked();
+    void unreadableRowStopsTheRun_data();
+    void unreadableRowStopsTheRun();
+    void unreadableFilesAreReported_data();
+    void unreadableFilesAreReported();
+    void aSecondFileReplacesTheRows();
+};
+
+void TestImport::initTestCase()
+{
+    pq::activex::setRegistryFolder(qEnvironmentVariable("PAYQUILL_BIN_DIR"));
+    MDIForm1::instance().show();
+}
+
+void TestImport::init()
+{
+    m_db = std::make_unique<TempDatabase>();
+    m_cn = std::make_unique<Connection>(m_db->connect());
+    pq::forms::FormResources::setConnectionString(m_db->connectionString());
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_axis = TempDatabase::addBank(*m_cn, QStringLiteral("Axis Bank"));
+    m_baroda = TempDatabase::addBank(*m_cn, QStringLiteral("Bank of Baroda"));
+    const QString layout = QStringLiteral(
+        "UPDATE Bank_Master SET Pay1StartX = ?, Pay1EndX = ?, Rupees1StartX = ?, Rupees1EndX = ?, "
+        "ForName = ?, Signature = ? WHERE BankId = ?");
+    m_cn->execute({layout, {1000, 1000 + AxisPayee, 500, 500 + AxisWords, QStringLiteral("For Axis Traders"),
+                            QStringLiteral("Partner"), m_axis}});
+    m_cn->execute({layout, {1000, 9000, 500, 9500, QStringLiteral("For Baroda"), QString(), m_baroda}});
+}
+
+void TestImport::cleanup()
+{
+    form().unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(m_dialogs->unusedAnswers(), 0);
+    m_dialogs.reset();
+    m_cn.reset();
+    m_db.reset();
+}
+
+void TestImport::opensFromTheToolbarAsDesigned()
+{
+    open();
+    QCOMPARE(form().form()->windowTitle(), QStringLiteral("Import from  Excel"));
+    QCOMPARE(form().Command1->text(), QStringLiteral("Select File"));
+    QCOMPARE(form().Command1->geometry(), twipsRect(3300, 180, 915, 315));
+    QCOMPARE(form().TDBGrid1->geometry(), twipsRect(60, 720, 9375, 3615));
+    QCOMPARE(form().Command4->text(), QStringLiteral("Import Records"));
+    QCOMPARE(form().Command4->geometry(), twipsRect(7500, 4440, 1635, 375));
+    QCOMPARE(form().Label1->pos(), twipsRect(120, 4440, 0, 0).topLeft());
+    QCOMPARE(form().Label4->pos(), twipsRect(120, 4680, 0, 0).topLeft());
+    QVERIFY(!form().Label1->isVisible());
+    QVERIFY(!form().Label4->isVisible());
+    QStringList captions;
+    for (int c = 0; c < form().TDBGrid1->columnCount(); ++c)
+        captions << form().TDBGrid1->caption(c);
+    QCOMPARE(captions, (QStringList{"Bank Name", "Cheque No", "Cheque Date", "Payee Name", "Amount", "BankErr",
+                                    "ChqNoErr"}));
+    // Importing before a file was chosen does nothing.
+    importRecords();
+    QCOMPARE(entryCount(), 0);
+}
+
+void TestImport::aValidRowBecomesOneEntry()
+{
+    open();
+    selectFile(workbook(QStringLiteral("one.xls"),
+                        {{QStringLiteral("Axis Bank"), 123, QDate(2024, 3, 15), QStringLiteral("Ram"), 500}}));
+    // Whole numbers show as they were typed, the date as a date.
+    QCOMPARE(gridRows(), (QList<QStringList>{{"Axis Bank", "123", "2024-03-15", "Ram", "500", "", ""}}));
+    importRecords();
+    QCOMPARE(entryCount(), 1);
+    QCOMPARE(gridRows(), QList<QStringList>());
+    QVERIFY(!form().Label1->isVisible());
+    QVERIFY(!form().Label4->isVisible());
+}
+
+void TestImport::importedEntriesAreComplete()
+{
+    const QString longPayee = QStringLiteral("Ramakrishnan Venkataraman Subramaniam Iyer");
+    open();
+    selectFile(workbook(
+        QStringLiteral("complete.xls"),
+        {{QStringLiteral("Axis Bank"), QStringLiteral("000123"), QDate(2024, 3, 15), longPayee, 1234.555},
+         // A date cell left in the General format reads as its day count; a time is dropped.
+         {QStringLiteral("bank of baroda"), 7, 45366, QStringLiteral("Sita"), 0.1 + 0.2},
+         {QStringLiteral("Bank of Baroda"), 8, QDateTime(QDate(2024, 3, 16), QTime(10, 30)), QStringLiteral("Gita"),
+          100000}}));
+    importRecords();
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+    QCOMPARE(gridRows(), QList<QStringList>());
+
+    Recordset entries;
+    entries.open(*m_cn, {QStringLiteral("SELECT * FROM Bank_Entry ORDER BY EntryId"), {}});
+    QCOMPARE(entries.recordCount(), 3);
+    const auto value = [&](const char *column) { return entries.value(QLatin1String(column)); };
+    for (int row = 0; row < 3; ++row) {
+        entries.moveTo(row);
+        QCOMPARE(value("CurrencyId").toInt(), pq::data::HomeCurrencyId);
+        QCOMPARE(value("PayesAC").toInt(), 1);
+        QCOMPARE(value("EntryDate"), value("ChequeDate"));
+        for (const char *flag : {"ChkAmount", "ChkNonNegotiable", "CancledFlag"})
+            QCOMPARE(value(flag), QVariant(0));
+        QCOMPARE(value("PrintCheque"), QVariant(false));
+    }
+
+    entries.moveTo(0);
+    QCOMPARE(value("BankId").toInt(), m_axis);
+    QCOMPARE(value("ChequeNo").toInt(), 123);
+    QCOMPARE(value("ChequeDate").toDate(), QDate(2024, 3, 15));
+    QCOMPARE(value("Amount").value<Money>(), Money::fromRaw(12345600)); // to the cent
+    QCOMPARE(value("AccountNo").toString(), QStringLiteral("AC-Axis Bank"));
+    QCOMPARE(value("For").toString(), QStringLiteral("For Axis Traders"));
+    QCOMPARE(value("Signature").toString(), QStringLiteral("Partner"));
+    // The payee split after a word so that line 1 fits the bank's first payee line.
+    const pq::wording::LabelTextMeasurer measurer;
+    const QString pay1 = value("Pay1").toString();
+    const QString pay2 = value("Pay2").toString();
+    QVERIFY2(pay1.endsWith(u' ') && measurer.widthTwips(pay1) <= AxisPayee, qPrintable(pay1));
+    QCOMPARE(pay1 + pay2, longPayee + QStringLiteral("  "));
+    const QString nextWord = pay2.section(u' ', 0, 0);
+    QVERIFY(measurer.widthTwips(pay1 + nextWord + u' ') > AxisPayee);
+    // Indian words keep "Paise"; line 1 fits the first words line.
+    const QString rupees1 = value("Rupees1").toString();
+    QVERIFY2(measurer.widthTwips(rupees1) <= AxisWords, qPrintable(rupees1));
+    QCOMPARE((rupees1 + value("Rupees2").toString()).simplified(),
+             QStringLiteral("One Thousand Two Hundred Thirty Four and Paise Fifty Six Only"));
+
+    entries.moveTo(1);
+    QCOMPARE(value("BankId").toInt(), m_baroda);
+    QCOMPARE(value("ChequeDate").toDate(), QDate(2024, 3, 15));
+    QCOMPARE(value("Amount").value<Money>(), Money::fromRaw(3000));
+    QCOMPARE(value("Pay1").toString(), QStringLiteral("Sita "));
+    QCOMPARE(value("Pay2").toString(), QStringLiteral(" "));
+    QCOMPARE(value("Rupees1").toString(), QStringLiteral(" Paise Thirty Only "));
+    QCOMPARE(value("Signature").toString(), QString());
+
+    entries.moveTo(2);
+    QCOMPARE(value("ChequeDate").toDate(), QDate(2024, 3, 16));
+    QCOMPARE(value("Rupees1").toString(), QStringLiteral(" One Lakh Only "));
+}
+
+void TestImport::unknownBankIsMarkedThenImportedWhenPutRight()
+{
+    open();
+    selectFile(workbook(QStringLiteral("unknown.xls"),
+                        {{QStringLiteral("Axis"), 5, QDate(2024, 3, 15), QStringLiteral("Ram"), 100}}));
+    importRecords();
+    QCOMPARE(entryCount(), 0);
+    QCOMPARE(gridRows(), (QList<QStringList>{{"Axis", "5", "2024-03-15", "Ram", "100", "Error", ""}}));
+    QVERIFY(form().Label1->isVisible());
+    QVERIFY(!form().Label4->isVisible());
+
+    // The list offers the known names: typing the start of one completes it.
+    correctBankName(0, QStringLiteral("Axis B"));
+    QCOMPARE(gridColumn(0), QStringList(QStringLiteral("Axis Bank")));
+    importRecords();
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+    QCOMPARE(entryCount(), 1);
+    QCOMPARE(m_cn->scalar({QStringLiteral("SELECT BankId FROM Bank_Entry"), {}}).toInt(), m_axis);
+    QCOMPARE(gridRows(), QList<QStringList>());
+    // The label stays until the form is closed.
+    QVERIFY(form().Label1->isVisible());
+}
+
+void TestImport::usedChequeNumbersAreMarked()
+{
+    addEntry(m_axis, 7);
+    addEntry(m_baroda, 9);
+    open();
+    selectFile(workbook(QStringLiteral("used.xls"),
+                        {{QStringLiteral("Axis Bank"), 7, QDate(2024, 3, 15), QStringLiteral("Ram"), 100},
+                         // Another bank's cheque 7 is a different cheque.
+                         {QStringLiteral("Bank of Baroda"), 7, QDate(2024, 3, 15), QStringLiteral("Ram"), 100},
+                         // The second of two rows with one bank and number.
+                         {QStringLiteral("Axis Bank"), 8, QDate(2024, 3, 15), QStringLiteral("Ram"), 100},
+                         {QStringLiteral("Axis Bank"), 8, QDate(2024, 3, 16), QStringLiteral("Sita"), 200}}));
+    importRecords();
+    QCOMPARE(entryCount(), 4);
+    QCOMPARE(gridRows(), (QList<QStringList>{{"Axis Bank", "7", "2024-03-15", "Ram", "100", "", "Error"},
+                                             {"Axis Bank", "8", "2024-03-16", "Sita", "200", "", "Error"}}));
+    QVERIFY(!form().Label1->isVisible());
+    QVERIFY(form().Label4->isVisible());
+    QCOMPARE(m_cn->scalar({QStringLiteral("SELECT Pay1 FROM Bank_Entry WHERE BankId = ? AND ChequeNo = 8"),
+                           {m_axis}}),
+             QVariant(QStringLiteral("Ram ")));
+}
+
+void TestImport::unreadableRowStopsTheRun_data()
+{
+    QTest::addColumn<QVariantList>("bad");
+    QTest::addColumn<QString>("message");
+    const QString bank = QStringLiteral("Axis Bank");
+    const QDate date(2024, 3, 15);
+    const QString ram = QStringLiteral("Ram");
+    QTest::newRow("date text") << QVariantList{bank, 2, QStringLiteral("31/02/2024"), ram, 100}
+                               << "The cheque date \"31/02/2024\" in row 2 is not a date.";
+    QTest::newRow("no date") << QVariantList{bank, 2, QVariant(), ram, 100} << "Row 2 has no cheque date.";
+    QTest::newRow("amount text") << QVariantList{bank, 2, date, ram, QStringLiteral("Rs. 100")}
+                                 << "The amount \"Rs. 100\" in row 2 is not an amount.";
+    QTest::newRow("no amount") << QVariantList{bank, 2, date, ram, QVariant()} << "Row 2 has no amount.";
+    QTest::newRow("cheque 12A") << QVariantList{bank, QStringLiteral("12A"), date, ram, 100}
+                                << "The cheque number \"12A\" in row 2 is not a whole number.";
+    QTest::newRow("cheque 12.5") << QVariantList{bank, 12.5, date, ram, 100}
+                                 << "The cheque number \"12.5\" in row 2 is not a whole number.";
+    QTest::newRow("no cheque") << QVariantList{bank, QVariant(), date, ram, 100} << "Row 2 has no cheque number.";
+    QTest::newRow("payee word too wide")
+        << QVariantList{bank, 2, date, QStringLiteral("Venkataramanasubramaniamswamy & Co"), 100}
+        << "\"Venkataramanasubramaniamswamy & Co\" cannot be split to fit the first line: its first word is "
+           "wider than the line.";
+}
+
+void TestImport::unreadableRowStopsTheRun()
+{
+    QFETCH(QVariantList, bad);
+    QFETCH(QString, message);
+    open();
+    selectFile(workbook(QStringLiteral("bad.xls"),
+                        {{QStringLiteral("Axis Bank"), 1, QDate(2024, 3, 15), QStringLiteral("Ram"), 100}, bad,
+                         {QStringLiteral("Axis Bank"), 3, QDate(2024, 3, 15), QStringLiteral("Ram"), 100}}));
+    m_dialogs->answer(MsgAnswer::Ok);
+    importRecords();
+    QCOMPARE(m_dialogs->messageTexts(), QStringList(message));
+    // The row before is kept; the bad row and the rest wait in the list, unmarked.
+    QCOMPARE(m_cn->scalar({QStringLiteral("SELECT group_concat(ChequeNo) FROM Bank_Entry"), {}}),
+             QVariant(QStringLiteral("1")));
+    QCOMPARE(gridColumn(1).size(), 2);
+    QCOMPARE(gridColumn(1).last(), QStringLiteral("3"));
+    QCOMPARE(gridColumn(5), QStringList(2));
+}
+
+void TestImport::unreadableFilesAreReported_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not a workbook") << QStringLiteral("notes.xls") << QStringLiteral("The workbook \"%1\" cannot be read");
+    QTest::newRow("no Sheet1") << QStringLiteral("other.xls")
+                               << QStringLiteral("The workbook \"%1\" has no sheet named \"Sheet1\".");
+}
+
+void TestImport::unreadableFilesAreReported()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    const QString path = m_files.filePath(name);
+    if (name == QStringLiteral("notes.xls")) {
+        QFile notes(path);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("Bank\tCheque\nAxis Bank\t1\n");
+    } else {
+        sheets::writeXls(path, {{QStringLiteral("Payments"), {Heading}}});
+    }
+    open();
+    selectFile(workbook(QStringLiteral("good.xls"),
+                        {{QStringLiteral("Axis Bank"), 1, QDate(2024, 3, 15), QStringLiteral("Ram"), 100}}));
+    m_dialogs->answer(MsgAnswer::Ok);
+    selectFile(path);
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    QVERIFY2(m_dialogs->messageTexts()[0].startsWith(message.arg(path)), qPrintable(m_dialogs->messageTexts()[0]));
+    QCOMPARE(m_dialogs->messages()[0].buttons, MsgButtons::Ok);
+    // The rows read before stay, and can still be imported.
+    QCOMPARE(gridColumn(0), QStringList(QStringLiteral("Axis Bank")));
+    importRecords();
+    QCOMPARE(entryCount(), 1);
+}
+
+void TestImport::aSecondFileReplacesTheRows()
+{
+    open();
+    selectFile(workbook(QStringLiteral("first.xls"),
+                        {{QStringLiteral("Axis"), 1, QDate(2024, 3, 15), QStringLiteral("Ram"), 100},
+                         QVariantList(5), // a blank line is no payment
+                         {QStringLiteral("Axis Bank"), 2, QDate(2024, 3, 15), QStringLiteral("Ram"), 100}}));
+    QCOMPARE(gridColumn(1), (QStringList{"1", "2"}));
+    importRecords();
+    QCOMPARE(gridColumn(1), QStringList(QStringLiteral("1")));
+    // Cancelling the file dialog keeps the list.
+    selectFile(QString());
+    QCOMPARE(gridColumn(1), QStringList(QStringLiteral("1")));
+    selectFile(workbook(QStringLiteral("second.xls"),
+                        {{QStringLiteral("Bank of Baroda"), 7, QDate(2024, 4, 1), QStringLiteral("Sita"), 250.75}}));
+    QCOMPARE(gridRows(), (QList<QStringList>{{"Bank of Baroda", "7", "2024-04-01", "Sita", "250.75", "", ""}}));
+    importRecords();
+    QCOMPARE(entryCount(), 2);
+    QCOMPARE(gridRows(), QList<QStringList>());
+}
+
+QTEST_MAIN(TestImport)
+#include "tst_import.moc"
