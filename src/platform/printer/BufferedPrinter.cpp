@@ -34,13 +34,18 @@ void BufferedPrinter::setScaleMode(ScaleMode mode)
     m_y = fromMillimetres(y);
 }
 
-void BufferedPrinter::setFontName(const QString &name) { m_fontName = name; }
+void BufferedPrinter::setFontName(const QString &name)
+{
+    m_fontName = name;
+    m_lineHeight = -1;
+}
 
 void BufferedPrinter::setFontSize(double points)
 {
     if (!(points > 0))
         throw Error(QStringLiteral("Invalid font size: %1.").arg(points), 380);
     m_pointSize = points;
+    m_lineHeight = -1;
 }
 
 void BufferedPrinter::setFontUnderline(bool underline) { m_underline = underline; }
@@ -66,11 +71,13 @@ void BufferedPrinter::printText(const QString &text)
 {
     m_page.append(PrintedText{toMillimetres(m_x), toMillimetres(m_y), text, m_fontName, m_pointSize, m_underline});
 
-    QFont font(m_fontName);
-    font.setPointSizeF(m_pointSize);
-    const double lineHeight = QFontMetricsF(font, &m_printer).height() * 25.4 / m_printer.resolution();
+    if (m_lineHeight < 0) {
+        QFont font(m_fontName);
+        font.setPointSizeF(m_pointSize);
+        m_lineHeight = QFontMetricsF(font, &m_printer).height() * 25.4 / m_printer.resolution();
+    }
     m_x = 0;
-    m_y = fromMillimetres(toMillimetres(m_y) + lineHeight);
+    m_y = fromMillimetres(toMillimetres(m_y) + m_lineHeight);
 }
 
 void BufferedPrinter::newPage() { finishPage(); }

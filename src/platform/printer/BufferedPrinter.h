@@ -72,6 +72,7 @@ private:
     QString m_fontName;
     double m_pointSize = 0;
     bool m_underline = false;
+    double m_lineHeight = -1; // millimetres; worked out again after a font change
     double m_x = 0;
     double m_y = 0;
     PrintedPage m_page;

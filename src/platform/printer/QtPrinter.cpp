@@ -42,16 +42,21 @@ void QtPrinter::sendPage(const PrintedPage &page)
     if (!m_painter.isActive())
         startDocument();
     else if (!printer.newPage())
-        throw Error(QStringLiteral("%1 refused a new page.").arg(deviceName(printer)));
+        throw Error(QStringLiteral("A new page could not be started on %1.").arg(deviceName(printer)));
 
     const double dotsPerMillimetre = printer.resolution() / 25.4;
+    QFont font;
+    double ascent = -1;
     for (const PrintedText &t : page) {
-        QFont font(t.fontName);
-        font.setPointSizeF(t.pointSize);
-        font.setUnderline(t.underline);
-        m_painter.setFont(font);
+        if (ascent < 0 || font.family() != t.fontName || font.pointSizeF() != t.pointSize
+            || font.underline() != t.underline) {
+            font = QFont(t.fontName);
+            font.setPointSizeF(t.pointSize);
+            font.setUnderline(t.underline);
+            m_painter.setFont(font);
+            ascent = QFontMetricsF(font, &printer).ascent();
+        }
         // The position is the top of the line; QPainter places text by its baseline.
-        const double ascent = QFontMetricsF(font, &printer).ascent();
         m_painter.drawText(QPointF(t.x * dotsPerMillimetre, t.y * dotsPerMillimetre + ascent), t.text);
     }
 }
