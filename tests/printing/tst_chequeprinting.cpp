@@ -5,6 +5,7 @@
 #include "platform/printer/RecordingPrinter.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "printing/ChequePrinting.h"
+#include "printing/PrintAt.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -88,6 +89,9 @@ class TestChequePrinting : public QObject
 private slots:
     void init() { QVERIFY(m_dir.isValid()); }
 
+    void printAtCorrectsForTheOrientation_data();
+    void printAtCorrectsForTheOrientation();
+
     // The calls a cheque makes.
     void singleChequeSetsUpAndPrintsEveryElementInOrder();
     void elementConditions_data();
@@ -112,6 +116,27 @@ private slots:
 private:
     QTemporaryDir m_dir;
 };
+
+void TestChequePrinting::printAtCorrectsForTheOrientation_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QString>("printed");
+
+    // Portrait takes its corrections off, landscape adds its own.
+    QTest::newRow("portrait") << int(pq::printer::Portrait) << QStringLiteral("49,18 Text");
+    QTest::newRow("landscape") << int(pq::printer::Landscape) << QStringLiteral("53,28 Text");
+}
+
+void TestChequePrinting::printAtCorrectsForTheOrientation()
+{
+    QFETCH(int, orientation);
+    QFETCH(QString, printed);
+    RecordingPrinter printer;
+    printer.setScaleMode(pq::printer::ScaleMode::Millimetres);
+    printer.setOrientation(orientation);
+    PrintAt(printer, 50, 20, QStringLiteral("Text"), 1, 2, 3, 8);
+    QCOMPARE(printer.printed(), QStringList{printed});
+}
 
 void TestChequePrinting::singleChequeSetsUpAndPrintsEveryElementInOrder()
 {
