@@ -6,6 +6,7 @@
 #include "chequebook/frmChequeMaster.h"
 #include "currency/frmCurrencyMaster.h"
 #include "forms/FormResources.h"
+#include "payments/frmPayment.h"
 #include "platform/ui/ChildForm.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/GraphicalButton.h"
@@ -60,6 +61,7 @@ MDIForm1::MDIForm1()
 
     setToolbarForm(ToolbarForm::ChequeBook, []() -> pq::ui::ChildForm & { return chequebook::frmChequeMaster::instance(); });
     setToolbarForm(ToolbarForm::Currency, []() -> pq::ui::ChildForm & { return currency::frmCurrencyMaster::instance(); });
+    setToolbarForm(ToolbarForm::Payment, []() -> pq::ui::ChildForm & { return payments::frmPayment::instance(); });
 }
 
 QIcon MDIForm1::icon() const { return Artwork::appIcon(); }

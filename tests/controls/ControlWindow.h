@@ -4,7 +4,10 @@
 #include "platform/activex/Registry.h"
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -29,7 +32,9 @@ struct ControlWindow
         QApplication::setActiveWindow(window.get());
         if (!QTest::qWaitForWindowActive(window.get()))
             qFatal("the test window did not become active");
-        host->setFocus();
+        // As a form opens: the first control in the tab order has the focus.
+        if (!QTest::qWaitFor([this] { return host->hasFocus(); }))
+            qFatal("the control did not get the focus when its window opened");
     }
 
     QWindow *handle() const { return window->windowHandle(); }
@@ -43,6 +48,30 @@ struct ControlWindow
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
     {
         QTest::keyClick(handle(), key, modifiers);
+    }
+    // Leaves the control for the next one with Tab and comes back with Shift+Tab.
+    void tabOutAndBack() const
+    {
+        key(Qt::Key_Tab);
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+    }
+    // Text committed by an input method (a composed accent, a character from a picker), given
+    // to whatever has the keyboard, as the window system does.
+    static void commit(const QString &text)
+    {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QCoreApplication::sendEvent(QGuiApplication::focusObject(), &event);
+    }
+    // Text dragged in from another program and dropped at `at` on `target`.
+    static void drop(QWidget *target, const QPoint &at, const QString &text)
+    {
+        QMimeData mime;
+        mime.setText(text);
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
     }
 };
 

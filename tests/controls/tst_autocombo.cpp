@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -30,6 +31,21 @@ struct BankList : ControlWindow<AutoComboHost>
     QComboBox *box() const { return host->controlWidget()->findChild<QComboBox *>(); }
 };
 
+// The host's events in the order they came: "Click", "Change", "KeyPress 99".
+struct EventLog : QStringList
+{
+    QObject context;
+    explicit EventLog(AutoComboHost *host)
+    {
+        QObject::connect(host, &AutoComboHost::clicked, &context, [this] { append(QStringLiteral("Click")); });
+        QObject::connect(host, &AutoComboHost::changed, &context, [this] { append(QStringLiteral("Change")); });
+        QObject::connect(host, &AutoComboHost::keyPress, &context,
+                         [this](int &keyAscii) { append(QStringLiteral("KeyPress %1").arg(keyAscii)); });
+    }
+};
+
+using Action = std::function<void(BankList &)>;
+
 int errorCode(const std::function<void()> &work)
 {
     try {
@@ -41,6 +57,8 @@ int errorCode(const std::function<void()> &work)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Action)
 
 class TestAutoCombo : public QObject
 {
@@ -80,8 +98,7 @@ private slots:
     {
         BankList w;
         w.host->goToItem(1);
-        w.next->setFocus();
-        QTest::keyClick(w.handle(), Qt::Key_Backtab, Qt::ShiftModifier);
+        w.tabOutAndBack();
         QCOMPARE(w.host->selText(), QStringLiteral("Bank of Ames"));
 
         // The list opens on the first key; the selection still starts at 0.
@@ -125,25 +142,35 @@ private slots:
     void enterMovesToNextControl_data()
     {
         QTest::addColumn<bool>("freeTyping");
-        QTest::newRow("restricted") << false;
-        QTest::newRow("free") << true;
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QList<int>>("pressed");
+        QTest::addColumn<QString>("text");
+        // A locked box keeps its text but still tells the host of each key.
+        QTest::newRow("restricted") << false << false << QList<int>{0, 13} << "Cedar Bank";
+        QTest::newRow("free") << true << false << QList<int>{0, 13} << "Cedar Bank";
+        QTest::newRow("locked, restricted") << false << true << QList<int>{'c', 13} << "";
+        QTest::newRow("locked, free") << true << true << QList<int>{'c', 13} << "";
     }
 
     void enterMovesToNextControl()
     {
         QFETCH(bool, freeTyping);
+        QFETCH(bool, locked);
+        QFETCH(QList<int>, pressed);
+        QFETCH(QString, text);
         BankList w(freeTyping);
-        QList<int> pressed;
+        w.host->setLocked(locked);
+        QList<int> seen;
         connect(w.host, &AutoComboHost::keyPress, w.host, [&](int &keyAscii) {
-            pressed << keyAscii;
+            seen << keyAscii;
             QVERIFY(!w.next->hasFocus());
         });
         w.type(QStringLiteral("c"));
         w.key(Qt::Key_Return);
-        QCOMPARE(pressed, QList<int>({0, 13}));
+        QCOMPARE(seen, pressed);
         QTRY_VERIFY(w.next->hasFocus());
         QVERIFY(!w.host->isDroppedDown());
-        QCOMPARE(w.host->text(), QStringLiteral("Cedar Bank"));
+        QCOMPARE(w.host->text(), text);
     }
 
     void hostChangesTypedCharacter_data()
@@ -185,12 +212,12 @@ private slots:
         BankList w;
         if (emptyList)
             w.host->clear();
-        QSignalSpy clicks(w.host, &AutoComboHost::clicked);
+        EventLog events(w.host);
 
         w.host->goToItem(id);
 
         QCOMPARE(w.host->listIndex(), index);
-        QCOMPARE(clicks.count(), 0);
+        QCOMPARE(events, QStringList());
     }
 
     void selectedItemId_data()
@@ -235,6 +262,172 @@ private slots:
         BankList w;
         QCOMPARE(w.host->listIndex(), -1);
         QCOMPARE(errorCode([&] { (void)w.host->id(); }), 381);
+    }
+
+    void eventsRaised_data()
+    {
+        QTest::addColumn<Action>("prepare");
+        QTest::addColumn<Action>("act");
+        QTest::addColumn<QStringList>("events");
+        const Action nothing = [](BankList &) {};
+        const auto typeC = [](BankList &w) { w.type(QStringLiteral("c")); };
+        const auto chooseCedar = [](BankList &w) { w.host->goToItem(3); };
+        QTest::newRow("typing completes an item")
+            << nothing << Action(typeC) << QStringList{"Click", "Change", "KeyPress 0"};
+        QTest::newRow("Backspace after a completion")
+            << Action(typeC) << Action([](BankList &w) { w.key(Qt::Key_Backspace); }) << QStringList{"KeyPress 8", "Change"};
+        QTest::newRow("Up arrow")
+            << Action(typeC) << Action([](BankList &w) { w.key(Qt::Key_Up); }) << QStringList{"Click"};
+        QTest::newRow("item clicked in the open list")
+            << Action([](BankList &w) { w.key(Qt::Key_F4); })
+            << Action([](BankList &w) {
+                   QAbstractItemView *list = w.box()->view();
+                   const QPoint at = list->visualRect(list->model()->index(2, 0)).center();
+                   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+               })
+            << QStringList{"Click"};
+        QTest::newRow("ListIndex written")
+            << nothing << Action([](BankList &w) { w.host->setListIndex(2); }) << QStringList{"Click"};
+        QTest::newRow("GoToItem") << nothing << Action(chooseCedar) << QStringList();
+        QTest::newRow("GoToItem over the chosen item")
+            << Action(typeC) << Action([](BankList &w) { w.host->goToItem(1); }) << QStringList();
+        QTest::newRow("chosen item removed")
+            << Action(chooseCedar) << Action([](BankList &w) { w.host->removeItem(2); }) << QStringList();
+        QTest::newRow("Text written")
+            << nothing << Action([](BankList &w) { w.host->setText(QStringLiteral("Cedar Bank")); }) << QStringList{"Change"};
+        QTest::newRow("same Text written again")
+            << Action(chooseCedar) << Action([](BankList &w) { w.host->setText(QStringLiteral("Cedar Bank")); })
+            << QStringList{"Change"};
+    }
+
+    void eventsRaised()
+    {
+        QFETCH(Action, prepare);
+        QFETCH(Action, act);
+        QFETCH(QStringList, events);
+        BankList w;
+        prepare(w);
+        EventLog log(w.host);
+        act(w);
+        QCOMPARE(log, events);
+    }
+
+    void choiceFollowsTheText_data()
+    {
+        QTest::addColumn<bool>("freeTyping");
+        QTest::addColumn<Action>("act");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("id"); // null: no item chosen, so reading Id fails
+
+        const auto cedarThen = [](std::function<void(BankList &)> then) {
+            return Action([then](BankList &w) {
+                w.host->goToItem(3);
+                then(w);
+            });
+        };
+        QTest::newRow("text deleted") << false << cedarThen([](BankList &w) {
+            w.key(Qt::Key_Home);
+            w.key(Qt::Key_End, Qt::ShiftModifier);
+            w.key(Qt::Key_Delete);
+        }) << "" << -1 << QString();
+        QTest::newRow("letter deleted inside") << false << cedarThen([](BankList &w) {
+            w.key(Qt::Key_Home);
+            w.key(Qt::Key_Right);
+            w.key(Qt::Key_Right);
+            w.key(Qt::Key_Delete);
+        }) << "Cear Bank" << -1 << QString();
+        QTest::newRow("empty Text written") << false << cedarThen([](BankList &w) { w.host->setText(QString()); })
+                                            << "" << -1 << QString();
+        QTest::newRow("free typing past the list")
+            << true << Action([](BankList &w) { w.type(QStringLiteral("bx")); }) << "Bx" << -1 << QString();
+        QTest::newRow("chosen item removed") << false << cedarThen([](BankList &w) { w.host->removeItem(2); })
+                                             << "Cedar Bank" << -1 << QString();
+        QTest::newRow("another item removed") << false << cedarThen([](BankList &w) { w.host->removeItem(0); })
+                                              << "Cedar Bank" << 1 << "3";
+        QTest::newRow("completed again after an edit") << false << cedarThen([](BankList &w) {
+            w.key(Qt::Key_Backspace);
+            w.type(QStringLiteral("k"));
+        }) << "Cedar Bank" << 2 << "3";
+    }
+
+    void choiceFollowsTheText()
+    {
+        QFETCH(bool, freeTyping);
+        QFETCH(Action, act);
+        QFETCH(QString, text);
+        QFETCH(int, index);
+        QFETCH(QString, id);
+        BankList w(freeTyping);
+        act(w);
+        QCOMPARE(w.host->text(), text);
+        QCOMPARE(w.host->listIndex(), index);
+        if (id.isNull())
+            QCOMPARE(errorCode([&] { (void)w.host->id(); }), 381);
+        else
+            QCOMPARE(w.host->id(), id);
+    }
+
+    void textFromElsewhereFollowsTheList_data()
+    {
+        QTest::addColumn<bool>("freeTyping");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("dropped"); // else committed by an input method
+        QTest::addColumn<QString>("arriving");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("restricted: unmatched text refused") << false << "" << false << "xyz" << "";
+        QTest::newRow("restricted: matching text completed") << false << "" << false << "ced" << "Cedar Bank";
+        QTest::newRow("restricted: into the open list") << false << "b" << false << "ank of i" << "Bank of Iris";
+        QTest::newRow("restricted: dropped text refused") << false << "" << true << "xyz" << "";
+        QTest::newRow("free: unmatched text taken") << true << "" << false << "xyz" << "xyz";
+    }
+
+    void textFromElsewhereFollowsTheList()
+    {
+        QFETCH(bool, freeTyping);
+        QFETCH(QString, typed);
+        QFETCH(bool, dropped);
+        QFETCH(QString, arriving);
+        QFETCH(QString, text);
+        BankList w(freeTyping);
+        w.type(typed);
+        if (dropped) {
+            QLineEdit *edit = w.box()->lineEdit();
+            w.drop(edit, edit->rect().center(), arriving);
+        } else {
+            w.commit(arriving);
+        }
+        QCOMPARE(w.host->text(), text);
+    }
+
+    void failingHandlerIsReported_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::newRow("Click") << "Click";
+        QTest::newRow("Change") << "Change";
+        QTest::newRow("KeyPress") << "KeyPress";
+        QTest::newRow("KeyUp") << "KeyUp";
+    }
+
+    void failingHandlerIsReported()
+    {
+        QFETCH(QString, event);
+        BankList w;
+        const auto fail = [] { throw pq::Error(QStringLiteral("the bank's layout is damaged")); };
+        if (event == QLatin1String("Click"))
+            connect(w.host, &AutoComboHost::clicked, w.host, fail);
+        else if (event == QLatin1String("Change"))
+            connect(w.host, &AutoComboHost::changed, w.host, fail);
+        else if (event == QLatin1String("KeyPress"))
+            connect(w.host, &AutoComboHost::keyPress, w.host, [fail](int &) { fail(); });
+        else
+            connect(w.host, &AutoComboHost::keyUp, w.host, [fail](int &, int &) { fail(); });
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("handler failed: the bank's layout is damaged")));
+
+        w.type(QStringLiteral("c"));
+
+        QCOMPARE(w.host->text(), QStringLiteral("Cedar Bank"));
+        QCOMPARE(w.host->listIndex(), 2);
     }
 
     void trimmedReading()
@@ -362,10 +555,10 @@ private slots:
     void focusSignalsIgnoreTheOpenList()
     {
         BankList w;
-        w.next->setFocus();
+        w.key(Qt::Key_Tab);
         QSignalSpy got(w.host, &AutoComboHost::gotFocus);
         QSignalSpy lost(w.host, &AutoComboHost::lostFocus);
-        w.host->setFocus();
+        w.key(Qt::Key_Backtab, Qt::ShiftModifier);
         w.type(QStringLiteral("b")); // opens the list, which takes the keyboard
         QVERIFY(w.host->isDroppedDown());
         QCOMPARE(lost.count(), 0);

@@ -6,6 +6,7 @@
 
 #include <QClipboard>
 #include <QKeySequence>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -26,8 +27,7 @@ private:
         w.host->setNumeric(true);
         w.host->setDecimalPlaces(decimals);
         w.host->setText(text);
-        w.next->setFocus();
-        w.host->setFocus();
+        w.tabOutAndBack();
         if (caret >= 0) {
             w.key(Qt::Key_Home);
             for (int i = 0; i < caret; ++i)
@@ -94,6 +94,74 @@ private slots:
         QCOMPARE(w.host->text(), QStringLiteral("-ab.1.2"));
     }
 
+    void textFromElsewhereMeetsTheKeyRules_data()
+    {
+        QTest::addColumn<bool>("numeric");
+        QTest::addColumn<bool>("dropped"); // else committed by an input method
+        QTest::addColumn<QString>("arriving");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("dead key then e") << true << false << QStringLiteral("é") << "12";
+        QTest::newRow("input method letters") << true << false << "abc" << "12";
+        QTest::newRow("input method minus five") << true << false << "-5" << "125";
+        QTest::newRow("input method Devanagari digits") << true << false << QStringLiteral("१२") << "12";
+        QTest::newRow("dropped text") << true << true << "3a-4" << "1234";
+        QTest::newRow("plain box, input method") << false << false << QStringLiteral("é𐐨") << QStringLiteral("12é𐐨");
+        QTest::newRow("plain box, dropped") << false << true << "a b" << "12a b";
+    }
+
+    void textFromElsewhereMeetsTheKeyRules()
+    {
+        QFETCH(bool, numeric);
+        QFETCH(bool, dropped);
+        QFETCH(QString, arriving);
+        QFETCH(QString, expected);
+        ControlWindow<ZelTextHost> w({{QStringLiteral("Text"), QStringLiteral("12")}, {QStringLiteral("IsNumeric"), numeric}});
+        QLineEdit *box = textBox(w.host);
+        w.key(Qt::Key_End);
+
+        if (dropped)
+            w.drop(box, QPoint(box->width() - 4, box->height() / 2), arriving);
+        else
+            w.commit(arriving);
+
+        QCOMPARE(w.host->text(), expected);
+    }
+
+    void maxLengthLimitsOnlyTheUser()
+    {
+        // Loaded with the limit first, then the longer text: the text stays whole.
+        ControlWindow<ZelTextHost> w({{QStringLiteral("MaxLength"), 5}, {QStringLiteral("Text"), QStringLiteral("123456789")}});
+        QCOMPARE(w.host->text(), QStringLiteral("123456789"));
+        w.host->setText(QStringLiteral("abcdefgh"));
+        QCOMPARE(w.host->text(), QStringLiteral("abcdefgh"));
+
+        w.host->setText(QString());
+        w.type(QStringLiteral("1234567"));
+        QCOMPARE(w.host->text(), QStringLiteral("12345"));
+        w.commit(QStringLiteral("6"));
+        QCOMPARE(w.host->text(), QStringLiteral("12345"));
+        QCOMPARE(w.host->saveProperties().value(QStringLiteral("MaxLength")).toInt(), 5);
+    }
+
+    void everyTextWriteRaisesChange()
+    {
+        ControlWindow<ZelTextHost> w({{QStringLiteral("Text"), QStringLiteral("0")}});
+        QSignalSpy changes(w.host, &ZelTextHost::changed);
+        w.host->setText(QStringLiteral("0"));
+        QCOMPARE(changes.count(), 1);
+        w.host->setNumeric(true); // writes "0" over "0"
+        QCOMPARE(changes.count(), 2);
+    }
+
+    void failingChangeHandlerIsReported()
+    {
+        ControlWindow<ZelTextHost> w({{QStringLiteral("Text"), QString()}});
+        connect(w.host, &ZelTextHost::changed, w.host, [] { throw pq::Error(QStringLiteral("no such currency")); });
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("handler failed: no such currency")));
+        w.type(QStringLiteral("a"));
+        QCOMPARE(w.host->text(), QStringLiteral("a"));
+    }
+
     void emptiedNumericBoxShowsSelectedZeroAndChangesTwice()
     {
         ControlWindow<ZelTextHost> w;
@@ -145,8 +213,7 @@ private slots:
     void focusSelectsWholeText()
     {
         ControlWindow<ZelTextHost> w({{QStringLiteral("Text"), QStringLiteral("Rupees")}});
-        w.next->setFocus();
-        QTest::keyClick(w.handle(), Qt::Key_Backtab, Qt::ShiftModifier);
+        w.tabOutAndBack();
         QVERIFY(textBox(w.host)->hasFocus());
         QCOMPARE(textBox(w.host)->selectedText(), QStringLiteral("Rupees"));
         QCOMPARE(textBox(w.host)->selectionStart(), 0);
@@ -184,6 +251,7 @@ private slots:
         QTest::newRow("word") << "rupees" << "Rupees";
         QTest::newRow("digit first") << "1abc" << "1abc";
         QTest::newRow("empty") << "" << "";
+        QTest::newRow("outside the basic plane") << QStringLiteral("𐐨x") << QStringLiteral("𐐀x");
     }
 
     void upperCaseFirstLetter()

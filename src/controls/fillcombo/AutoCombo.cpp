@@ -106,7 +106,12 @@ AutoCombo::AutoCombo(activex::ControlSite *site) : ControlBase(site), m_box(new 
         if (m_clicksEnabled)
             raiseEvent(event::DblClick);
     });
-    connect(m_box, &QComboBox::editTextChanged, this, [this] { raiseEvent(event::Change); });
+    // Change is the user's editing and the program's writing of the text; choosing an item
+    // (arrows, the list, ListIndex, GoToItem) raises Click alone.
+    connect(m_box->lineEdit(), &QLineEdit::textEdited, this, [this] {
+        m_box->dropStaleSelection();
+        raiseEvent(event::Change);
+    });
     buildInterface();
 }
 
@@ -127,11 +132,13 @@ int AutoCombo::autoFill(int ki, QComboBox *box)
             ki = 0;
         return ki;
     }
-    if (box == m_box)
+    if (box == m_box) {
         m_box->setListIndex(found);
-    else
+        writeText(m_box->itemText(found));
+    } else {
         box->setCurrentIndex(found);
-    box->setEditText(box->itemText(found));
+        box->setEditText(box->itemText(found));
+    }
     setSelStart(box, int(search.size()));
     setSelLength(box, int(box->currentText().size()));
     return 0;
@@ -139,7 +146,8 @@ int AutoCombo::autoFill(int ki, QComboBox *box)
 
 int AutoCombo::handleKey(int keyAscii)
 {
-    int code = autoFill(keyAscii, m_box);
+    // A locked box completes nothing but still tells the host of every key.
+    int code = m_box->isLocked() ? keyAscii : autoFill(keyAscii, m_box);
     QVariantList args{code};
     raiseEvent(event::KeyPress, args);
     try {
@@ -243,14 +251,39 @@ void AutoCombo::addItem(const QString &item, const QVariant &id)
 
 void AutoCombo::goToItem(int id)
 {
-    // The host hears no Click for the items passed over, nor for the one found.
-    m_clicksEnabled = false;
-    for (int i = 0; i < m_box->count(); ++i) {
-        m_box->setListIndex(i);
-        if (m_box->itemData(i).toInt() == id)
-            break;
+    const int count = m_box->count();
+    if (count > 0) {
+        // The item with the id, else the last; selected once, and the host hears nothing of it.
+        int index = count - 1;
+        for (int i = 0; i < count - 1; ++i) {
+            if (m_box->itemData(i).toInt() == id) {
+                index = i;
+                break;
+            }
+        }
+        m_box->setCurrentIndex(index);
     }
     m_clicksEnabled = true;
+}
+
+void AutoCombo::removeItem(int index)
+{
+    if (index < 0 || index >= m_box->count())
+        activex::raiseError(errors::InvalidCall);
+    // Removing the chosen item leaves nothing chosen; the text stays as it was.
+    const bool chosen = index == m_box->currentIndex();
+    m_box->keepingText([&] {
+        m_box->removeItem(index);
+        if (chosen)
+            m_box->setCurrentIndex(-1);
+    });
+}
+
+void AutoCombo::writeText(const QString &text)
+{
+    m_box->setEditText(text);
+    m_box->dropStaleSelection();
+    raiseEvent(event::Change);
 }
 
 // ---- the dispatch interface ----
@@ -316,7 +349,7 @@ void AutoCombo::buildInterface()
     t.addProperty(QStringLiteral("Text"), dispid::Text, VarType::String,
                   [this](auto &) { return activex::strings::trimSpaces(m_box->currentText()); },
                   [this](auto &, const QVariant &v) {
-                      m_box->setEditText(v.toString());
+                      writeText(v.toString());
                       propertyChanged(QStringLiteral("Text"));
                   });
     t.addProperty(QStringLiteral("ReplaceText"), dispid::ReplaceText, VarType::String, 
@@ -483,10 +516,7 @@ void AutoCombo::buildListInterface()
                 });
     t.addMethod(QStringLiteral("RemoveItem"), dispid::RemoveItem, VarType::Void,
                 {{QStringLiteral("Index"), VarType::Int16}}, [this](auto &args) {
-                    const int i = args.at(0).toInt();
-                    if (i < 0 || i >= m_box->count())
-                        activex::raiseError(errors::InvalidCall);
-                    m_box->removeItem(i);
+                    removeItem(args.at(0).toInt());
                     return QVariant();
                 });
 }

@@ -51,6 +51,9 @@ private:
     QString id() const;
     void addItem(const QString &item, const QVariant &id);
     void goToItem(int id);
+    void removeItem(int index);
+    // A program's write of the text (the host's, or the completion step's): raises Change.
+    void writeText(const QString &text);
     void raiseMouseEvent(activex::DispId id, QMouseEvent *event);
 
     ComboBox *m_box;

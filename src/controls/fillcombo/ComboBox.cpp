@@ -6,8 +6,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 namespace pq::fillcombo {
 
@@ -54,6 +56,32 @@ void ComboBox::setListIndex(int index)
     emit clicked();
 }
 
+void ComboBox::keepingText(const std::function<void()> &change)
+{
+    QLineEdit *edit = lineEdit();
+    const QString text = edit->text();
+    const int cursor = edit->cursorPosition();
+    const int start = edit->hasSelectedText() ? edit->selectionStart() : cursor;
+    const int length = int(edit->selectedText().size());
+    const QSignalBlocker blocker(edit);
+    change();
+    if (edit->text() != text)
+        edit->setText(text);
+    if (length == 0)
+        edit->setCursorPosition(cursor);
+    else if (cursor == start)
+        edit->setSelection(start + length, -length);
+    else
+        edit->setSelection(start, length);
+}
+
+void ComboBox::dropStaleSelection()
+{
+    const int index = currentIndex();
+    if (index >= 0 && itemText(index) != lineEdit()->text())
+        keepingText([this] { setCurrentIndex(-1); });
+}
+
 void ComboBox::setLocked(bool locked)
 {
     m_locked = locked;
@@ -79,20 +107,7 @@ void ComboBox::keyPressEvent(QKeyEvent *event)
 
     if (const int ascii = keys::asciiOf(*event)) {
         // A typed character goes on whatever the key handler did with the key going down.
-        if (m_locked) {
-            event->accept();
-            return;
-        }
-        const int passed = keyPress ? keyPress(ascii) : ascii;
-        if (passed == 0) {
-            event->accept();
-        } else if (passed == ascii) {
-            QComboBox::keyPressEvent(event);
-        } else {
-            const auto replaced = keys::eventForAscii(passed, *event);
-            QComboBox::keyPressEvent(replaced.get());
-            event->setAccepted(replaced->isAccepted());
-        }
+        typeCharacter(event, ascii);
         return;
     }
 
@@ -112,6 +127,33 @@ void ComboBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     QComboBox::keyPressEvent(event);
+}
+
+void ComboBox::typeCharacter(QKeyEvent *event, int ascii)
+{
+    const int passed = keyPress ? keyPress(ascii) : ascii;
+    // A locked box hears every character but takes none.
+    if (passed == 0 || m_locked) {
+        event->accept();
+    } else if (passed == ascii) {
+        QComboBox::keyPressEvent(event);
+    } else {
+        const auto replaced = keys::eventForAscii(passed, *event);
+        QComboBox::keyPressEvent(replaced.get());
+        event->setAccepted(replaced->isAccepted());
+    }
+}
+
+void ComboBox::typeFromElsewhere(QKeyEvent &key)
+{
+    if (const int ascii = keys::asciiOf(key))
+        typeCharacter(&key, ascii);
+}
+
+void ComboBox::inputMethodEvent(QInputMethodEvent *event)
+{
+    keys::typeInputMethodText(*event, [this](QKeyEvent &key) { typeFromElsewhere(key); },
+                              [this](QInputMethodEvent &rest) { QComboBox::inputMethodEvent(&rest); });
 }
 
 void ComboBox::keyReleaseEvent(QKeyEvent *event)
@@ -156,6 +198,15 @@ bool ComboBox::eventFilter(QObject *watched, QEvent *event)
     if (watched == lineEdit() && event->type() == QEvent::MouseButtonDblClick) {
         emit doubleClicked();
         return false;
+    }
+    if (watched == lineEdit() && event->type() == QEvent::Drop) {
+        return keys::typeDroppedText(*lineEdit(), *static_cast<QDropEvent *>(event),
+                                     [this](QKeyEvent &key) { typeFromElsewhere(key); });
+    }
+    if (watched == view() && event->type() == QEvent::InputMethod) {
+        // The open list has the keyboard; text from an input method is typed into the box.
+        QCoreApplication::sendEvent(this, event);
+        return true;
     }
     if (watched == view() && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
         // While the list is open it has the keyboard; all but its own keys go to the box.

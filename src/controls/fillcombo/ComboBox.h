@@ -26,6 +26,11 @@ public:
 
     // Selects an item as a program does, which the box reports as a click.
     void setListIndex(int index);
+    // Runs `change` on the list or the selection and then gives back the text, caret and
+    // selection that were shown before, without a change of text being reported.
+    void keepingText(const std::function<void()> &change);
+    // No item stays selected whose text is not exactly the text shown.
+    void dropStaleSelection();
 
     bool isLocked() const { return m_locked; }
     void setLocked(bool locked);
@@ -42,9 +47,15 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A typed character (or one that came by an input method or a drop) after its key went down.
+    void typeCharacter(QKeyEvent *event, int ascii);
+    // One character of text from an input method or a drop.
+    void typeFromElsewhere(QKeyEvent &key);
+
     bool m_locked = false;
 };
 

@@ -10,7 +10,7 @@ namespace event = autocombo::event;
 AutoComboHost::AutoComboHost(QWidget *parent, const activex::PropertyBag &saved)
     : ControlHost(QString::fromLatin1(autocombo::ProgId), parent, saved)
 {
-    connect(this, &ControlHost::eventRaised, this, &AutoComboHost::onEvent);
+    connect(this, &ControlHost::eventRaised, this, &AutoComboHost::relayEvent);
 }
 
 AutoComboHost::AutoComboHost(QWidget *parent, const QRect &twips, const activex::PropertyBag &saved)
@@ -19,7 +19,7 @@ AutoComboHost::AutoComboHost(QWidget *parent, const QRect &twips, const activex:
     setGeometryTwips(twips);
 }
 
-void AutoComboHost::onEvent(activex::DispId id, QVariantList &args)
+void AutoComboHost::relayEvent(activex::DispId id, QVariantList &args)
 {
     auto keyEvent = [&](void (AutoComboHost::*signal)(int &, int &)) {
         int keyCode = args.value(0).toInt();

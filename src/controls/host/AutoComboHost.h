@@ -29,11 +29,13 @@ public:
     // Appends the item with `id` (a number, or text that converts to one). A missing or
     // non-numeric id throws "Type mismatch" after the item was added, with id 0.
     void addItem(const QString &item, const QVariant &id);
-    // Selects the item carrying `id` without raising clicked(); with no such item the last one
+    // Selects the item carrying `id` without raising any event; with no such item the last one
     // stays selected.
     void goToItem(int id);
+    // Removing the selected item leaves no item selected and the text as it was.
     void removeItem(int index);
-    // The id of the selected item as decimal text; throws when no item is selected.
+    // The id of the selected item as decimal text; throws when no item is selected. An item
+    // counts as selected only while the text shown is exactly its text.
     QString id() const;
     int listIndex() const;
     void setListIndex(int index);
@@ -88,10 +90,13 @@ signals:
     void mouseDown(int &button, int &shift, float &x, float &y);
     void mouseMove(int &button, int &shift, float &x, float &y);
     void mouseUp(int &button, int &shift, float &x, float &y);
+    // The user edited the text, or the program wrote it (the completion included); choosing an
+    // item by the arrows, the list or setListIndex() raises clicked() alone.
     void changed();
 
 private:
-    void onEvent(activex::DispId id, QVariantList &args);
+    // Turns an event by number into the typed signal; runs inside ControlHost's guard.
+    void relayEvent(activex::DispId id, QVariantList &args);
 };
 
 } // namespace pq::controls

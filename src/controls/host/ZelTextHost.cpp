@@ -9,7 +9,7 @@ namespace dispid = zeltext::dispid;
 ZelTextHost::ZelTextHost(QWidget *parent, const activex::PropertyBag &saved)
     : ControlHost(QString::fromLatin1(zeltext::ProgId), parent, saved)
 {
-    connect(this, &ControlHost::eventRaised, this, &ZelTextHost::onEvent);
+    connect(this, &ControlHost::eventRaised, this, &ZelTextHost::relayEvent);
 }
 
 ZelTextHost::ZelTextHost(QWidget *parent, const QRect &twips, const activex::PropertyBag &saved)
@@ -18,7 +18,7 @@ ZelTextHost::ZelTextHost(QWidget *parent, const QRect &twips, const activex::Pro
     setGeometryTwips(twips);
 }
 
-void ZelTextHost::onEvent(activex::DispId id, QVariantList &)
+void ZelTextHost::relayEvent(activex::DispId id, QVariantList &)
 {
     if (id == zeltext::event::Change)
         emit changed();

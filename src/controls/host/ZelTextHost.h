@@ -64,11 +64,12 @@ public:
     QString upperCaseFirstLetter(const QString &oldString);
 
 signals:
-    // The text changed (typed, deleted, pasted or written).
+    // The text changed (typed, deleted, pasted), or the program wrote it, even unchanged.
     void changed();
 
 private:
-    void onEvent(activex::DispId id, QVariantList &args);
+    // Turns an event by number into the typed signal; runs inside ControlHost's guard.
+    void relayEvent(activex::DispId id, QVariantList &args);
 };
 
 } // namespace pq::controls

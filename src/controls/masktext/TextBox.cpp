@@ -3,13 +3,41 @@
 #include "platform/activex/Keys.h"
 
 #include <QStyle>
+#include <QValidator>
+#include <limits>
 
 namespace pq::masktext {
 
-TextBox::TextBox(QWidget *parent) : QLineEdit(parent)
+// Refuses a user's edit that would make the text longer than the limit. A validator is not
+// applied to a text the program sets, so that text stays whole.
+class TextBox::LengthValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    int limit = 0;
+
+    State validate(QString &input, int &) const override
+    {
+        return limit > 0 && input.size() > limit ? Invalid : Acceptable;
+    }
+};
+
+TextBox::TextBox(QWidget *parent) : QLineEdit(parent), m_limit(new LengthValidator(this))
 {
     setObjectName(QStringLiteral("TextBox"));
+    setMaxLength(std::numeric_limits<int>::max());
+    setValidator(m_limit);
     updateMinimumHeight();
+}
+
+int TextBox::lengthLimit() const
+{
+    return m_limit->limit;
+}
+
+void TextBox::setLengthLimit(int limit)
+{
+    m_limit->limit = limit;
 }
 
 int TextBox::selStart() const
@@ -57,6 +85,18 @@ void TextBox::changeEvent(QEvent *event)
         if (fontChanged)
             fontChanged();
     }
+}
+
+void TextBox::inputMethodEvent(QInputMethodEvent *event)
+{
+    activex::keys::typeInputMethodText(*event, [this](QKeyEvent &key) { typeCharacter(key); },
+                                       [this](QInputMethodEvent &rest) { QLineEdit::inputMethodEvent(&rest); });
+}
+
+void TextBox::dropEvent(QDropEvent *event)
+{
+    if (!activex::keys::typeDroppedText(*this, *event, [this](QKeyEvent &key) { typeCharacter(key); }))
+        QLineEdit::dropEvent(event);
 }
 
 void TextBox::updateMinimumHeight()

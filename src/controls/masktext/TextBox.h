@@ -24,13 +24,24 @@ public:
     // Selects `length` characters from selStart(), as far as the text goes.
     void setSelLength(int length);
 
+    // The most characters the user may enter (0: no limit). Unlike QLineEdit's maxLength it
+    // leaves a text the program sets whole.
+    int lengthLimit() const;
+    void setLengthLimit(int limit);
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void updateMinimumHeight();
+    void typeCharacter(QKeyEvent &event) { keyPressEvent(&event); }
+
+    class LengthValidator;
+    LengthValidator *m_limit;
 };
 
 } // namespace pq::masktext

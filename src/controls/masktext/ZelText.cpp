@@ -12,7 +12,6 @@
 #include "platform/ui/Twips.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace pq::masktext {
 
@@ -21,18 +20,11 @@ using activex::PropertyBag;
 using activex::VarType;
 namespace dispid = zeltext::dispid;
 
-namespace {
-
-constexpr int NoLimit = std::numeric_limits<int>::max();
-
-} // namespace
-
 ZelText::ZelText(activex::ControlSite *site) : ControlBase(site), m_textBox(new TextBox(this))
 {
     setObjectName(QString::fromLatin1(zeltext::ClassName));
     resize(twips::toPixelsX(1995), twips::toPixelsY(1065));
     m_textBox->setGeometry(0, 0, twips::toPixelsX(1215), twips::toPixelsY(315));
-    m_textBox->setMaxLength(NoLimit);
     setCursor(activex::pointer::customPointer());
     setFocusProxy(m_textBox);
 
@@ -61,16 +53,20 @@ void ZelText::setAlignment(int value)
     m_textBox->setAlignment(alignments[value] | Qt::AlignVCenter);
 }
 
-int ZelText::maxLength() const
-{
-    return m_textBox->maxLength() == NoLimit ? 0 : m_textBox->maxLength();
-}
-
 void ZelText::setMaxLength(int value)
 {
     if (value < 0)
         activex::raiseError(activex::errors::InvalidValue);
-    m_textBox->setMaxLength(value == 0 ? NoLimit : value);
+    m_textBox->setLengthLimit(value);
+}
+
+void ZelText::setText(const QString &value)
+{
+    // The box reports no change for the text it already holds; a write raises Change all the same.
+    const bool same = m_textBox->text() == value;
+    m_textBox->setText(value);
+    if (same)
+        onTextChanged();
 }
 
 QString ZelText::passwordChar() const
@@ -137,7 +133,7 @@ void ZelText::buildInterface()
                       propertyChanged();
                   });
     t.addProperty(QStringLiteral("MaxLength"), dispid::MaxLength, VarType::Int32,
-                  [this](auto &) { return maxLength(); },
+                  [this](auto &) { return m_textBox->lengthLimit(); },
                   [this](auto &, const QVariant &v) {
                       setMaxLength(v.toInt());
                       propertyChanged();
@@ -152,7 +148,7 @@ void ZelText::buildInterface()
                   [this](auto &) { return activex::strings::forQuery(m_textBox->text()); });
     t.addProperty(QStringLiteral("Text"), dispid::Text, VarType::String, [this](auto &) { return text(); },
                   [this](auto &, const QVariant &v) {
-                      m_textBox->setText(v.toString());
+                      setText(v.toString());
                       propertyChanged();
                   });
     t.addProperty(QStringLiteral("IsNumeric"), dispid::IsNumeric, VarType::Bool, [this](auto &) { return m_isNumeric; },
@@ -160,7 +156,7 @@ void ZelText::buildInterface()
                       m_isNumeric = v.toBool();
                       if (m_isNumeric) {
                           setAlignment(1);
-                          m_textBox->setText(QStringLiteral("0"));
+                          setText(QStringLiteral("0"));
                       }
                       propertyChanged();
                   });
@@ -188,7 +184,8 @@ void ZelText::buildInterface()
     t.addMethod(QStringLiteral("UpperCaseFirstLetter"), dispid::UpperCaseFirstLetter, VarType::String,
                 {{QStringLiteral("OldString"), VarType::String}}, [](auto &args) {
                     const QString old = args.at(0).toString();
-                    return QVariant(old.left(1).toUpper() + old.mid(1));
+                    const qsizetype first = activex::strings::characterLength(old, 0);
+                    return QVariant(old.left(first).toUpper() + old.mid(first));
                 });
 }
 
@@ -290,7 +287,7 @@ void ZelText::writeProperties(PropertyBag &bag)
     bag.write(QStringLiteral("ForeColor"), uint(activex::olecolor::oleColor(m_textBox, QPalette::Text, activex::olecolor::WindowText)),
               uint(activex::olecolor::WindowText));
     bag.write(QStringLiteral("Locked"), m_textBox->isReadOnly(), false);
-    bag.write(QStringLiteral("MaxLength"), maxLength(), 0);
+    bag.write(QStringLiteral("MaxLength"), m_textBox->lengthLimit(), 0);
     bag.write(QStringLiteral("PasswordChar"), passwordChar(), QString());
     bag.write(QStringLiteral("Text"), m_textBox->text(), QStringLiteral("Text1"));
     bag.write(QStringLiteral("IsNumeric"), m_isNumeric, false);

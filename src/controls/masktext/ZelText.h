@@ -28,8 +28,8 @@ private:
 
     int alignment() const;
     void setAlignment(int value);
-    int maxLength() const;
     void setMaxLength(int value);
+    void setText(const QString &value);
     QString passwordChar() const;
     void setPasswordChar(const QString &value);
     QString text() const;

@@ -227,6 +227,8 @@ void ControlHost::onEvent(DispId id, QVariantList &args)
         qWarning().noquote() << m_progId << "event" << id << "handler failed:" << e.description();
     } catch (const std::exception &e) {
         qWarning().noquote() << m_progId << "event" << id << "handler failed:" << e.what();
+    } catch (...) {
+        qWarning().noquote() << m_progId << "event" << id << "handler failed";
     }
 }
 

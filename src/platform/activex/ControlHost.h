@@ -70,7 +70,8 @@ protected:
 private:
     QFont ambientFont() const override;
     void onPropertyChanged(const QString &name) override;
-    void onEvent(DispId id, QVariantList &args) override;
+    // Final: typed hosts listen to eventRaised, so a handler's failure is always caught here.
+    void onEvent(DispId id, QVariantList &args) final;
     void onExtentChanged(const QSize &size) override;
 
     QVariant invoke(DispId id, InvokeKind kind, QVariantList &args) const;

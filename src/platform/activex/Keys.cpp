@@ -1,6 +1,12 @@
 #include "platform/activex/Keys.h"
 
+#include "platform/activex/Strings.h"
+
 #include <QApplication>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QWidget>
 #include <utility>
 
@@ -130,6 +136,47 @@ int shiftOf(Qt::KeyboardModifiers modifiers)
 {
     return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
            | (modifiers & Qt::AltModifier ? 4 : 0);
+}
+
+void typeText(const QString &text, const std::function<void(QKeyEvent &)> &press)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = strings::characterLength(text, i);
+        QKeyEvent event(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text.mid(i, n));
+        press(event);
+        i += n;
+    }
+}
+
+void typeInputMethodText(QInputMethodEvent &event, const std::function<void(QKeyEvent &)> &press,
+                         const std::function<void(QInputMethodEvent &)> &pass)
+{
+    if (event.commitString().isEmpty()) {
+        pass(event);
+        return;
+    }
+    // The composing text goes away (and any text the input method replaces) before the committed
+    // text is typed; a new composing text comes back after it.
+    QInputMethodEvent cleared;
+    cleared.setCommitString(QString(), event.replacementStart(), event.replacementLength());
+    pass(cleared);
+    typeText(event.commitString(), press);
+    if (!event.preeditString().isEmpty() || !event.attributes().isEmpty()) {
+        QInputMethodEvent composing(event.preeditString(), event.attributes());
+        pass(composing);
+    }
+    event.accept();
+}
+
+bool typeDroppedText(QLineEdit &edit, QDropEvent &event, const std::function<void(QKeyEvent &)> &press)
+{
+    const QString text = event.mimeData()->text();
+    if (text.isEmpty() || edit.isReadOnly() || event.source() == &edit)
+        return false;
+    edit.setCursorPosition(edit.cursorPositionAt(event.position().toPoint()));
+    event.acceptProposedAction();
+    typeText(text, press);
+    return true;
 }
 
 void postTab()

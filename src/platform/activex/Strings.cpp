@@ -19,4 +19,9 @@ QString forQuery(const QString &text)
     return trimSpaces(doubled.replace(QLatin1Char('\''), QLatin1String("''")));
 }
 
+qsizetype characterLength(const QString &text, qsizetype at)
+{
+    return at + 1 < text.size() && text.at(at).isHighSurrogate() && text.at(at + 1).isLowSurrogate() ? 2 : 1;
+}
+
 } // namespace pq::activex::strings

@@ -10,5 +10,7 @@ QString trimSpaces(const QString &text);
 // The text as a query needs it between apostrophes: every apostrophe doubled, then the
 // surrounding spaces removed.
 QString forQuery(const QString &text);
+// The length in UTF-16 units of the character at `at`: 2 for a surrogate pair, else 1.
+qsizetype characterLength(const QString &text, qsizetype at);
 
 } // namespace pq::activex::strings

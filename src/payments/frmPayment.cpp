@@ -1,0 +1,854 @@
+#include "payments/frmPayment.h"
+
+#include "chequebook/ChequeLayout.h"
+#include "chequebook/ChequePicture.h"
+#include "controls/host/AutoComboHost.h"
+#include "controls/host/ZelTextHost.h"
+#include "data/Statements.h"
+#include "forms/FormResources.h"
+#include "forms/GridList.h"
+#include "payments/PaymentWording.h"
+#include "platform/core/Error.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Money.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/FormFont.h"
+#include "platform/ui/GraphicalButton.h"
+#include "platform/ui/OleColor.h"
+#include "platform/ui/Twips.h"
+#include "wording/AmountFigures.h"
+#include "wording/FitTwoLines.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QStyle>
+#include <QTabWidget>
+#include <cmath>
+
+namespace pq::payments {
+
+using chequebook::ChequeLayout;
+using chequebook::LayoutItem;
+using chequebook::TwipRect;
+using controls::AutoComboHost;
+using controls::ZelTextHost;
+using db::Recordset;
+using ui::GraphicalButton;
+using ui::MsgAnswer;
+using ui::MsgButtons;
+using ui::MsgIcon;
+
+namespace {
+
+constexpr int ListTab = 0;
+constexpr int DetailsTab = 1;
+constexpr int PrintColumn = 0;
+constexpr int CancelColumn = 8;
+constexpr quint32 ChequeControlColor = 0x00C0E0FF;
+
+QString column(const char *name)
+{
+    return QString::fromLatin1(name);
+}
+
+bool ticked(const QVariant &value)
+{
+    return value.isValid() && !value.isNull() && value.toInt() != 0;
+}
+
+int flag(const QCheckBox *box)
+{
+    return box->isChecked() ? 1 : 0;
+}
+
+void setBackColor(QWidget *widget, quint32 color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, ui::oleColor(color));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+// A fitting limit in whole twips: a measured width (whole pixels times twips per pixel) fits when
+// it is at most the control's width.
+int limitOf(const TwipRect &rect)
+{
+    return int(std::floor(rect.width));
+}
+
+} // namespace
+
+frmPayment &frmPayment::instance()
+{
+    static frmPayment form;
+    return form;
+}
+
+frmPayment::frmPayment()
+    : DataForm(QStringLiteral("Payment"), 11145, 6660, 0x8000000E)
+{
+}
+
+frmPayment::~frmPayment() = default;
+
+void frmPayment::place(QWidget *control, const TwipRect &rect)
+{
+    m_places.insert(control, rect);
+    twips::place(control, rect.left, rect.top, rect.width, rect.height);
+}
+
+void frmPayment::moveTo(QWidget *control, float left, float top)
+{
+    TwipRect rect = twipRect(control);
+    rect.left = left;
+    rect.top = top;
+    m_places.insert(control, rect);
+    twips::place(control, left, top);
+}
+
+void frmPayment::setWidth(QWidget *control, float width)
+{
+    TwipRect rect = twipRect(control);
+    rect.width = width;
+    m_places.insert(control, rect);
+    control->resize(twips::toPixelsX(width), control->height());
+}
+
+void frmPayment::setCaption(QLabel *label, const QString &caption)
+{
+    label->setText(caption);
+    label->adjustSize();
+    TwipRect rect = twipRect(label);
+    rect.width = float(twips::fromPixelsX(label->width()));
+    rect.height = float(twips::fromPixelsY(label->height()));
+    m_places.insert(label, rect);
+}
+
+TwipRect frmPayment::twipRect(const QWidget *control) const
+{
+    if (const auto found = m_places.constFind(control); found != m_places.constEnd())
+        return *found;
+    const QRect g = control->geometry();
+    return {float(twips::fromPixelsX(g.x())), float(twips::fromPixelsY(g.y())),
+            float(twips::fromPixelsX(g.width())), float(twips::fromPixelsY(g.height()))};
+}
+
+void frmPayment::createControls(QWidget *form)
+{
+    // Places of the last window's controls mean nothing now.
+    m_places.clear();
+    if (!m_measurer)
+        m_measurer = std::make_unique<wording::LabelTextMeasurer>();
+
+    sstab1 = new QTabWidget(form);
+    place(sstab1, {60, 60, 11055, 5715});
+    auto *listPage = new QWidget;
+    auto *detailsPage = new QWidget;
+    sstab1->addTab(listPage, QStringLiteral("  Pa&yment List"));
+    sstab1->addTab(detailsPage, QStringLiteral("  Pay&ment Details"));
+
+    TDBGrid1 = new grid::DataGrid(listPage);
+    place(TDBGrid1, {120, 105, 10815, 4515});
+    const struct
+    {
+        const char *caption;
+        const char *field;
+        double width;
+    } columns[] = {
+        {"Print", "PrintCheque", 495},  {"Date", "EntryDate", 1110},   {"Cheque No", "ChequeNo", 1005},
+        {"Cheque Date", "ChequeDate", 1110}, {"Amount", "Amount", 1380}, {"", "Symbol", 510},
+        {"Pay Name", "PayName", 2670},  {"Bank Name", "BankName", 1830}, {"Cancle", "CancledFlag", 600},
+    };
+    for (const auto &c : columns) {
+        const int index = TDBGrid1->addColumn(QString::fromLatin1(c.caption), QString::fromLatin1(c.field));
+        TDBGrid1->setColumnWidth(index, twips::toPixelsX(c.width));
+    }
+    TDBGrid1->setColumnCheckBox(PrintColumn, true);
+    TDBGrid1->setColumnCheckBox(CancelColumn, true);
+    connect(TDBGrid1, &grid::DataGrid::rowColChanged, this, [this] {
+        if (m_movingList)
+            TDBGrid1->setColumnEditable(PrintColumn, TDBGrid1->col() == PrintColumn);
+        else
+            listRowChanged();
+    });
+    connect(TDBGrid1, &grid::DataGrid::rowDoubleClicked, this,
+            [this] { guarded([this] { sstab1->setCurrentIndex(DetailsTab); }); });
+    forms::GridList::filterAndSortOn(*TDBGrid1, [this] { return m_rsList.get(); }, m_strSort);
+    connect(TDBGrid1, &grid::DataGrid::errorOccurred, this, [this](const QString &description) {
+        ui::msgBox(description, MsgButtons::Ok, MsgIcon::None, this->form());
+    });
+
+    const forms::FormResources &resources = forms::FormResources::current();
+    // Exporting and printing the ticked entries are wired on by their own parts.
+    Command2 = new QPushButton(QStringLiteral("E&xport To Excel"), listPage);
+    place(Command2, {7320, 4740, 1575, 315});
+    Command1 = new QPushButton(QStringLiteral("P&rint Selected"), listPage);
+    place(Command1, {9000, 4740, 1815, 315});
+    for (QPushButton *button : {Command2.data(), Command1.data()})
+        button->setCursor(resources.pointer);
+
+    createHeading(detailsPage);
+    createPreview(detailsPage);
+    createButtons(form);
+
+    setDataControls({cmdAdd,
+                     cmdEdit,
+                     cmdDelete,
+                     cmdClear,
+                     cmdClose,
+                     // Printing or exporting loads other entries: never over one being typed.
+                     {TDBGrid1, Command1, Command2, cmdPrint, cmdFirst, cmdPrevious, cmdNext, cmdLast},
+                     {Frame1, Frame2}});
+}
+
+void frmPayment::createHeading(QWidget *page)
+{
+    Frame2 = new QGroupBox(page);
+    place(Frame2, {120, 45, 10815, 915});
+    const auto label = [this](const char *caption, float left, float top) {
+        auto *l = new QLabel(Frame2);
+        place(l, {left, top, 0, 0});
+        setCaption(l, QString::fromLatin1(caption));
+    };
+    const activex::PropertyBag emptyText{{QStringLiteral("Text"), QString()}};
+    label("Bank Name :", 60, 240);
+    cmbBankName = new AutoComboHost(Frame2, emptyText);
+    place(cmbBankName, {1140, 180, 4695, 315});
+    label("Cheque No :", 5880, 240);
+    txtChequeNo = new ZelTextHost(Frame2, {{QStringLiteral("Text"), QStringLiteral("0")},
+                                           {QStringLiteral("IsNumeric"), true},
+                                           {QStringLiteral("Alignment"), 1}});
+    place(txtChequeNo, {7020, 180, 1695, 315});
+    label("Date :", 8760, 240);
+    dtpEntryDate = new ui::DatePicker(Frame2);
+    place(dtpEntryDate, {9360, 180, 1335, 315});
+    label("Narration :", 0, 540);
+    txtNarration = new ZelTextHost(Frame2, {{QStringLiteral("Text"), QString()}, {QStringLiteral("IsTrim"), false}});
+    place(txtNarration, {1140, 540, 4695, 315});
+    label("Currency :", 5880, 540);
+    cmbCurrecny = new AutoComboHost(Frame2, emptyText);
+    place(cmbCurrecny, {7020, 540, 3675, 315});
+
+    connect(cmbBankName, &AutoComboHost::clicked, this, [this] { guarded([this] { bankChosen(); }); });
+    connect(cmbBankName, &AutoComboHost::changed, this, [this] { guarded([this] { bankChosen(); }); });
+    connect(cmbCurrecny, &AutoComboHost::clicked, this, [this] { guarded([this] { currencyChosen(); }); });
+    connect(cmbCurrecny, &AutoComboHost::keyUp, this, [this](int &, int &) { guarded([this] { currencyChosen(); }); });
+    connect(cmbCurrecny, &AutoComboHost::changed, this, [this] { guarded([this] { currencyChosen(); }); });
+}
+
+void frmPayment::createPreview(QWidget *page)
+{
+    Frame1 = new QFrame(page);
+    Frame1->setFrameShape(QFrame::NoFrame);
+    place(Frame1, {120, 945, 10875, 4155});
+    // The cheque's picture lies under everything else.
+    imgCheque = new chequebook::ChequePicture(Frame1);
+    place(imgCheque, {0, 60, 10410, 3435});
+
+    const auto checkBox = [this](QPointer<QCheckBox> &box, const char *caption, const TwipRect &rect, bool colored) {
+        box = new QCheckBox(QString::fromLatin1(caption), Frame1);
+        place(box, rect);
+        if (colored)
+            setBackColor(box, ChequeControlColor);
+    };
+    const auto label = [this](QPointer<QLabel> &l, const char *caption, const TwipRect &rect, bool autoSize) {
+        l = new QLabel(Frame1);
+        place(l, rect);
+        if (autoSize)
+            setCaption(l, QString::fromLatin1(caption));
+        else
+            l->setText(QString::fromLatin1(caption));
+    };
+    const activex::PropertyBag emptyText{{QStringLiteral("Text"), QString()}};
+
+    checkBox(chkPayesAC, "A/c Payee Only", {180, 120, 1635, 195}, true);
+    chkPayesAC->setChecked(true);
+    label(lblChequeDate, "Cheque Date :", {7560, 240, 0, 0}, true);
+    dtpChequeDate = new ui::DatePicker(Frame1, true);
+    place(dtpChequeDate, {8700, 180, 1515, 315});
+    label(lblPay1, "Pay1 :", {480, 720, 0, 0}, true);
+    cmbPay1 = new AutoComboHost(Frame1, {{QStringLiteral("Text"), QString()}, {QStringLiteral("AutoFillOpt"), true}});
+    place(cmbPay1, {1020, 660, 5535, 315});
+    cmbPay2 = new AutoComboHost(Frame1, emptyText);
+    place(cmbPay2, {1020, 1080, 5535, 315});
+    // Filled only by splitting the payee.
+    cmbPay2->setEnabled(false);
+    checkBox(lblBanner, "***********", {9060, 1140, 975, 195}, true);
+
+    label(lblRupees1pre, "Currency :", {300, 1560, 675, 195}, false);
+    for (QPointer<QLabel> *line : {&lblRupees1, &lblRupees2}) {
+        label(*line, "", {1020, line == &lblRupees1 ? 1500.0f : 1860.0f, 5595, 315}, false);
+        (*line)->setFont(wording::LabelTextMeasurer::chequeFont());
+        (*line)->setFrameShape(QFrame::Box);
+        setBackColor(*line, 0x00FFFFFF);
+    }
+    txtAmount = new ZelTextHost(Frame1, {{QStringLiteral("Text"), QStringLiteral("0")},
+                                         {QStringLiteral("IsNumeric"), true},
+                                         {QStringLiteral("DecimalPlaces"), 2},
+                                         {QStringLiteral("Alignment"), 1}});
+    place(txtAmount, {8520, 1620, 1575, 315});
+    label(lblAmount, "Amount", {9780, 1680, 615, 195}, false);
+    lblAmount->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    checkBox(ChkAmount, "", {8640, 1650, 255, 195}, false);
+    ChkAmount->hide();
+
+    checkBox(ChkNonNegotiable, "Non-Negotiable", {1020, 2340, 1455, 195}, true);
+    label(lblNotOver, "Not Over :", {240, 2760, 0, 0}, true);
+    txtNotOver = new ZelTextHost(Frame1, {{QStringLiteral("Text"), QString()}, {QStringLiteral("IsTrim"), false}});
+    place(txtNotOver, {1020, 2760, 315, 315});
+    label(lblAccountNo, "", {2160, 3060, 0, 0}, true);
+    label(lblFor, "", {7500, 2460, 0, 0}, true);
+    label(lblSignature, "", {7920, 3060, 0, 0}, true);
+    checkBox(chkCancel, "Cancel", {10080, 3900, 795, 195}, false);
+
+    connect(txtAmount, &ZelTextHost::changed, this, [this] { guarded([this] { amountChanged(); }); });
+    connect(cmbPay1, &AutoComboHost::lostFocus, this, [this] { guarded([this] { payeeLeft(); }); });
+    connect(txtNotOver, &ZelTextHost::changed, this, [this] { guarded([this] { notOverChanged(); }); });
+}
+
+void frmPayment::createButtons(QWidget *form)
+{
+    const forms::FormResources &resources = forms::FormResources::current();
+    const auto button = [&](QPointer<GraphicalButton> &member, const QString &caption, const TwipRect &rect,
+                            const QIcon &picture) {
+        member = new GraphicalButton(caption, form);
+        place(member, rect);
+        member->setIcon(picture);
+        member->setCursor(resources.pointer);
+    };
+    const ui::ImageList &pictures = resources.ImageList2;
+    const char *captions[] = {"&Add", "&Edit", "&Delete", "&Print", "C&lear", "&Close"};
+    QPointer<GraphicalButton> *members[] = {&cmdAdd, &cmdEdit, &cmdDelete, &cmdPrint, &cmdClear, &cmdClose};
+    for (int i = 0; i < 6; ++i)
+        button(*members[i], QString::fromLatin1(captions[i]), {2940.0f + 900.0f * float(i), 5820, 795, 795},
+               pictures.picture(i + 1));
+    // Printing the shown cheque is wired on by the printing.
+
+    const struct
+    {
+        QPointer<GraphicalButton> &member;
+        float left;
+        const char *tooltip;
+        QStyle::StandardPixmap picture;
+        Move move;
+    } moves[] = {
+        {cmdFirst, 8940, "Move First", QStyle::SP_MediaSkipBackward, Move::First},
+        {cmdPrevious, 9300, "Move Previous", QStyle::SP_MediaSeekBackward, Move::Previous},
+        {cmdNext, 10080, "Move Next", QStyle::SP_MediaSeekForward, Move::Next},
+        {cmdLast, 10440, "Move Last", QStyle::SP_MediaSkipForward, Move::Last},
+    };
+    for (const auto &m : moves) {
+        button(m.member, QString(), {m.left, 5880, 345, 345}, form->style()->standardIcon(m.picture));
+        m.member->setToolTip(QString::fromLatin1(m.tooltip));
+        const Move move = m.move;
+        connect(m.member, &QAbstractButton::clicked, this, [this, move] { guarded([this, move] { navigate(move); }); });
+    }
+
+    lblMessage = new QLabel(form);
+    lblMessage->setFont(ui::formFont("MS Sans Serif", 9.75));
+    lblMessage->setAlignment(Qt::AlignCenter);
+    place(lblMessage, {9840, 6300, 0, 0});
+    setCaption(lblMessage, QString());
+
+    lblNotoversize = new QLabel(form);
+    place(lblNotoversize, {1560, 6180, 0, 0});
+    Label2 = new QLabel(form);
+    place(Label2, {90, 6240, 0, 0});
+    Label3 = new QLabel(form);
+    place(Label3, {60, 6435, 0, 0});
+    for (QLabel *hidden : {lblNotoversize.data(), Label2.data(), Label3.data()}) {
+        if (hidden != lblNotoversize)
+            hidden->setFont(wording::LabelTextMeasurer::chequeFont());
+        setCaption(hidden, QString());
+        hidden->hide();
+    }
+}
+
+void frmPayment::onLoad()
+{
+    m_bLoading = 0;
+    m_rsTemp = std::make_unique<Recordset>();
+    m_rsList = std::make_unique<Recordset>();
+    m_rsEntry = std::make_unique<Recordset>();
+    m_cn = std::make_unique<db::Connection>(forms::FormResources::current().ConnectionString);
+    m_rsList->open(*m_cn, data::Statements::paymentList());
+    TDBGrid1->setDataSource(m_rsList.get());
+    m_rsEntry->open(*m_cn, data::Statements::allEntries());
+    // Every entry written re-reads the list, which then shows it in its place.
+    const auto written = [this](int row) { requeryList(m_rsEntry->valueAt(row, m_rsEntry->fieldIndex(column("EntryId"))).toInt()); };
+    connect(m_rsEntry.get(), &Recordset::rowInserted, this, written);
+    connect(m_rsEntry.get(), &Recordset::rowChanged, this, written);
+    ClearField();
+    PopulateCombo();
+    listRowChanged();
+}
+
+void frmPayment::onUnload()
+{
+    if (TDBGrid1)
+        TDBGrid1->setDataSource(nullptr);
+    m_rsList.reset();
+    m_rsEntry.reset();
+    m_rsTemp.reset();
+    m_cn.reset();
+}
+
+db::Connection &frmPayment::connection() const
+{
+    // A form whose database did not open reports every later use of it.
+    if (!m_cn || !m_rsList || !m_rsList->isOpen() || !m_rsEntry->isOpen())
+        throw Error(QStringLiteral("The database is not open."), db::NotOpen);
+    return *m_cn;
+}
+
+void frmPayment::PopulateCombo()
+{
+    guarded([this] {
+        db::Connection &cn = connection();
+        cmbBankName->clear();
+        m_rsTemp->open(cn, data::Statements::bankList());
+        for (; !m_rsTemp->isEOF(); m_rsTemp->moveNext())
+            cmbBankName->addItem(m_rsTemp->value(column("BankName")).toString(), m_rsTemp->value(column("BankId")));
+
+        cmbCurrecny->clear();
+        m_rsTemp->open(cn, data::Statements::currencyChoice());
+        for (; !m_rsTemp->isEOF(); m_rsTemp->moveNext()) {
+            cmbCurrecny->addItem(m_rsTemp->value(column("Country")).toString() + QStringLiteral("  ")
+                                     + m_rsTemp->value(column("Symbol")).toString(),
+                                 m_rsTemp->value(column("CurrencyId")));
+        }
+
+        // The payees used before, as the list shows them: a two-line payee joined by one space.
+        cmbPay1->clear();
+        m_rsTemp->open(cn, data::Statements::distinctPayees());
+        for (; !m_rsTemp->isEOF(); m_rsTemp->moveNext()) {
+            const QString pay2 = m_rsTemp->value(1).toString();
+            const QString pay1 = m_rsTemp->value(0).toString();
+            cmbPay1->addItem(pay2.isEmpty() ? pay1 : pay1 + QLatin1Char(' ') + pay2, 0);
+        }
+    });
+}
+
+void frmPayment::bankChosen()
+{
+    if (m_bLoading == -1 || cmbBankName->listIndex() == -1)
+        return;
+    const int bankId = cmbBankName->id().toInt();
+    if (!cmdEdit->isEnabled())
+        suggestChequeNo(bankId);
+    m_rsTemp->open(connection(), data::Statements::bankById(bankId));
+    if (m_rsTemp->isEOF())
+        return;
+    applyLayout(*m_rsTemp);
+    cmbCurrecny->goToItem(m_rsTemp->value(column("CurrencyId")).toInt());
+    currencyChosen();
+}
+
+void frmPayment::suggestChequeNo(int bankId)
+{
+    // The bank's latest entry by creation, not its highest number.
+    m_rsTemp->open(connection(), data::Statements::latestChequeNo(bankId));
+    if (m_rsTemp->isEOF())
+        return;
+    const QVariant latest = m_rsTemp->value(0);
+    if (latest.isValid() && !latest.isNull())
+        txtChequeNo->setText(QString::number(latest.toLongLong() + 1));
+}
+
+void frmPayment::applyLayout(const Recordset &bank)
+{
+    // Column by column in this order: a column that cannot be read stops here, as the steps
+    // before it stay applied. The numbers are Frame1's twips, used unscaled.
+    const auto number = [&bank](const QString &name) { return ChequeLayout::readNumber(bank, name); };
+    const auto startAt = [&](QWidget *control, LayoutItem item) {
+        const float left = number(ChequeLayout::startXColumn(item));
+        moveTo(control, left, number(ChequeLayout::startYColumn(item)));
+        if (ChequeLayout::isLine(item))
+            setWidth(control, number(ChequeLayout::endXColumn(item)) - left);
+        return twipRect(control);
+    };
+    // A caption left of its control, the given distance lower.
+    const auto captionBefore = [this](QWidget *caption, const TwipRect &control, float down) {
+        moveTo(caption, control.left - twipRect(caption).width, control.top + down);
+    };
+
+    TwipRect picture = twipRect(imgCheque);
+    picture.height = number(column("ChequeHeight"));
+    picture.width = number(column("ChequeWidth"));
+    place(imgCheque, picture);
+    startAt(chkPayesAC, LayoutItem::Payes);
+    captionBefore(lblChequeDate, startAt(dtpChequeDate, LayoutItem::Date), 60);
+    captionBefore(lblPay1, startAt(cmbPay1, LayoutItem::Pay1), 60);
+    startAt(cmbPay2, LayoutItem::Pay2);
+    startAt(lblBanner, LayoutItem::Barrer);
+    captionBefore(lblRupees1pre, startAt(lblRupees1, LayoutItem::Rupees1), 60);
+    startAt(lblRupees2, LayoutItem::Rupees2);
+    const TwipRect amount = startAt(txtAmount, LayoutItem::Amount);
+    moveTo(lblAmount, amount.right(), amount.top + 60);
+    moveTo(ChkAmount, amount.left - twipRect(ChkAmount).width, twipRect(lblAmount).top);
+    startAt(lblAccountNo, LayoutItem::AccountNo);
+    setCaption(lblAccountNo, bank.value(column("AccountNo")).toString());
+    captionBefore(lblNotOver, startAt(txtNotOver, LayoutItem::NotOver), 0);
+    startAt(ChkNonNegotiable, LayoutItem::NonNegotiable);
+    startAt(lblFor, LayoutItem::For);
+    setCaption(lblFor, bank.value(column("ForName")).toString());
+    startAt(lblSignature, LayoutItem::Signature);
+    setCaption(lblSignature, bank.value(column("Signature")).toString());
+}
+
+std::optional<frmPayment::Currency> frmPayment::selectedCurrency()
+{
+    if (m_bLoading == -1 || cmbCurrecny->listIndex() == -1)
+        return std::nullopt;
+    m_rsTemp->open(connection(), data::Statements::currencyById(cmbCurrecny->id().toInt()));
+    if (m_rsTemp->isEOF())
+        return std::nullopt;
+    return Currency{m_rsTemp->value(column("Currecny")).toString(), m_rsTemp->value(column("SubCurrency")).toString(),
+                    qint16(m_rsTemp->value(column("CalcMillion")).toInt())};
+}
+
+void frmPayment::currencyChosen()
+{
+    // The currency's numbering system is taken before the words are rebuilt, so they follow the
+    // currency chosen now, never the one before it.
+    const std::optional<Currency> currency = selectedCurrency();
+    if (currency)
+        m_bCalcMillion = currency->calcMillion;
+    showWords();
+    applyCurrency(currency);
+}
+
+void frmPayment::amountChanged()
+{
+    showWords();
+    applyCurrency(selectedCurrency());
+}
+
+void frmPayment::showWords()
+{
+    WordLines lines;
+    try {
+        lines = amountWordLines(txtAmount->text(), m_bCalcMillion != 0, limitOf(twipRect(lblRupees1)), *m_measurer);
+    } catch (const Error &) {
+        // Words of another amount must not stay beside these figures.
+        lblRupees1->clear();
+        lblRupees2->clear();
+        throw;
+    }
+    setCaption(Label2, lines.line1);
+    setCaption(Label3, lines.line2);
+    lblRupees1->setText(lines.line1);
+    lblRupees2->setText(lines.line2);
+}
+
+void frmPayment::applyCurrency(const std::optional<Currency> &currency)
+{
+    if (!currency)
+        return;
+    lblRupees1pre->setText(currency->name);
+    // After the fitting, which measured the words with "Paise".
+    lblRupees1->setText(withSubCurrency(lblRupees1->text(), currency->subCurrency));
+    lblRupees2->setText(withSubCurrency(lblRupees2->text(), currency->subCurrency));
+}
+
+void frmPayment::payeeLeft()
+{
+    // Only the first box is fitted: what an earlier split moved to the second is replaced.
+    const wording::TwoLines lines = wording::FitTwoLines(cmbPay1->text(), limitOf(twipRect(cmbPay1)), *m_measurer);
+    setCaption(Label2, lines.line1);
+    setCaption(Label3, lines.line2);
+    cmbPay1->setText(lines.line1);
+    cmbPay2->setText(lines.line2);
+}
+
+void frmPayment::notOverChanged()
+{
+    setCaption(lblNotoversize, txtNotOver->text());
+    setWidth(txtNotOver, twipRect(lblNotoversize).width + 300);
+}
+
+void frmPayment::ClearField()
+{
+    guarded([this] {
+        cmbBankName->setText(QString());
+        txtChequeNo->setText(QStringLiteral("0"));
+        dtpEntryDate->setDate(ui::today());
+        txtNarration->setText(QString());
+        cmbCurrecny->setText(QString());
+        chkPayesAC->setChecked(true);
+        dtpChequeDate->setDate(ui::today());
+        cmbPay1->setText(QString());
+        cmbPay2->setText(QString());
+        lblRupees1->clear();
+        lblRupees2->clear();
+        ChkAmount->setChecked(false);
+        txtAmount->setText(QStringLiteral("0"));
+        amountChanged();
+        ChkNonNegotiable->setChecked(false);
+        txtNotOver->setText(QString());
+        setCaption(lblAccountNo, QString());
+        setCaption(lblFor, QString());
+        setCaption(lblSignature, QString());
+        lblRupees1pre->setText(QStringLiteral("Currency"));
+        lblBanner->setChecked(false);
+        chkCancel->setChecked(false);
+    });
+}
+
+void frmPayment::InsertValuesIntoFields()
+{
+    guarded([this] { insertValues(); });
+}
+
+void frmPayment::insertValues()
+{
+    const Recordset &rs = *m_rsEntry;
+    const auto text = [&rs](const char *name) { return rs.value(column(name)).toString(); };
+    const auto value = [&rs](const char *name) { return rs.value(column(name)); };
+
+    const QVariant entryDate = value("EntryDate");
+    dtpEntryDate->setDate(entryDate.toDate());
+    txtNarration->setText(text("Narration"));
+    chkPayesAC->setChecked(ticked(value("PayesAC")));
+    const QVariant chequeDate = value("ChequeDate");
+    if (chequeDate.isNull() || !chequeDate.isValid())
+        dtpChequeDate->setNoDate();
+    else
+        dtpChequeDate->setDate(chequeDate.toDate());
+    cmbPay1->setText(text("Pay1"));
+    cmbPay2->setText(text("Pay2"));
+    lblRupees1->setText(text("Rupees1"));
+    lblRupees2->setText(text("Rupees2"));
+    ChkAmount->setChecked(ticked(value("ChkAmount")));
+    const QVariant amount = value("Amount");
+    const qint64 raw = amount.isNull() ? 0 : amount.value<db::Money>().raw();
+    txtAmount->setText(wording::FormatAmountFigures(raw, value("CurrencyId").toInt()));
+    amountChanged();
+    ChkNonNegotiable->setChecked(ticked(value("ChkNonNegotiable")));
+    txtNotOver->setText(text("NotOver"));
+    setCaption(lblAccountNo, text("AccountNo"));
+    setCaption(lblFor, text("For"));
+    setCaption(lblSignature, text("Signature"));
+    {
+        // The bank is selected without running its handler; it runs next, on purpose.
+        QScopedValueRollback loading(m_bLoading, qint16(-1));
+        cmbBankName->goToItem(value("BankId").toInt());
+    }
+    bankChosen();
+    txtChequeNo->setText(QStringLiteral("%1").arg(value("ChequeNo").toLongLong(), 6, 10, QLatin1Char('0')));
+    cmbCurrecny->goToItem(value("CurrencyId").toInt());
+    const QVariant bearer = value("BarrerValue");
+    if (bearer.isValid() && !bearer.isNull())
+        lblBanner->setChecked(ticked(bearer));
+    showRecordCounter();
+    currencyChosen();
+    chkCancel->setChecked(ticked(value("CancledFlag")));
+}
+
+void frmPayment::showRecordCounter()
+{
+    setCaption(lblMessage, QStringLiteral("Record  %1   of   %2")
+                               .arg(m_rsList->absolutePosition())
+                               .arg(m_rsList->recordCount()));
+}
+
+void frmPayment::AddToDatabase()
+{
+    // A failure goes to the caller, which then writes nothing of the row.
+    Recordset &rs = *m_rsEntry;
+    rs.setValue(column("BankId"), cmbBankName->id());
+    rs.setValue(column("ChequeNo"), txtChequeNo->text());
+    rs.setValue(column("EntryDate"), dtpEntryDate->date());
+    rs.setValue(column("Narration"), txtNarration->text());
+    rs.setValue(column("CurrencyId"), cmbCurrecny->id());
+    rs.setValue(column("PayesAC"), flag(chkPayesAC));
+    rs.setValue(column("ChequeDate"), dtpChequeDate->value());
+    rs.setValue(column("Pay1"), cmbPay1->text());
+    rs.setValue(column("Pay2"), cmbPay2->text());
+    rs.setValue(column("Rupees1"), lblRupees1->text());
+    rs.setValue(column("Rupees2"), lblRupees2->text());
+    rs.setValue(column("ChkAmount"), flag(ChkAmount));
+    rs.setValue(column("Amount"), txtAmount->text());
+    rs.setValue(column("ChkNonNegotiable"), flag(ChkNonNegotiable));
+    rs.setValue(column("NotOver"), txtNotOver->text());
+    rs.setValue(column("AccountNo"), lblAccountNo->text());
+    rs.setValue(column("For"), lblFor->text());
+    rs.setValue(column("Signature"), lblSignature->text());
+    rs.setValue(column("BarrerValue"), flag(lblBanner));
+    rs.setValue(column("CancledFlag"), flag(chkCancel));
+}
+
+bool frmPayment::validate()
+{
+    if (cmbBankName->listIndex() == -1)
+        return refuse(QStringLiteral("Select Bank"), cmbBankName);
+    if (cmbCurrecny->listIndex() == -1)
+        return refuse(QStringLiteral("Select Currecny"), cmbCurrecny);
+    bool isNumber = false;
+    const qint64 chequeNo = txtChequeNo->text().toLongLong(&isNumber);
+    if (!isNumber)
+        return refuse(QStringLiteral("Enter Cheque No"), txtChequeNo);
+    const int bankId = cmbBankName->id().toInt();
+    // The entry being edited does not count against itself.
+    m_rsTemp->open(connection(), mode() == Mode::Adding
+                                     ? data::Statements::entriesWithCheque(bankId, chequeNo)
+                                     : data::Statements::entriesWithChequeExcept(bankId, chequeNo, currentEntryId()));
+    if (!m_rsTemp->isEOF())
+        return refuse(QStringLiteral("Cheque No Already Exist"), txtChequeNo);
+    try {
+        checkAmount(txtAmount->text());
+    } catch (const Error &e) {
+        return refuse(e.description(), txtAmount);
+    }
+    return true;
+}
+
+int frmPayment::currentEntryId() const
+{
+    return m_rsEntry->value(column("EntryId")).toInt();
+}
+
+db::Recordset *frmPayment::records() const
+{
+    return m_rsEntry.get();
+}
+
+QWidget *frmPayment::firstField() const
+{
+    return cmbBankName;
+}
+
+QString frmPayment::deleteQuestion() const
+{
+    return QStringLiteral("Delete Entry");
+}
+
+QString frmPayment::saveCaption() const
+{
+    return QStringLiteral("S&ave");
+}
+
+void frmPayment::prepareNewRecord()
+{
+    ClearField();
+    PopulateCombo();
+    sstab1->setCurrentIndex(DetailsTab);
+}
+
+void frmPayment::editClicked()
+{
+    if (mode() == Mode::Browse) {
+        if (!hasCurrentRow())
+            return;
+        // The shown payment again, with the lists read afresh.
+        ClearField();
+        PopulateCombo();
+        InsertValuesIntoFields();
+        sstab1->setCurrentIndex(DetailsTab);
+    }
+    DataForm::editClicked();
+}
+
+void frmPayment::deleteClicked()
+{
+    if (!hasCurrentRow())
+        return;
+    if (ui::msgBox(deleteQuestion(), MsgButtons::YesNo, MsgIcon::None, form()) != MsgAnswer::Yes)
+        return;
+    m_rsEntry->deleteCurrent();
+    ClearField();
+    {
+        QScopedValueRollback moving(m_movingList, true);
+        m_rsList->requery();
+    }
+    listRowChanged();
+}
+
+void frmPayment::clearClicked()
+{
+    if (mode() == Mode::Browse)
+        return;
+    DataForm::clearClicked();
+    if (!hasCurrentRow()) {
+        sstab1->setCurrentIndex(ListTab);
+        listRowChanged();
+    }
+}
+
+void frmPayment::requeryList(int entryId)
+{
+    // The entry is written whatever happens here: a failure is reported and the save goes on.
+    guarded([&] {
+        QScopedValueRollback moving(m_movingList, true);
+        m_rsList->requery();
+        m_rsList->find(QStringLiteral("EntryId=%1").arg(entryId));
+        // Hidden by the list's filter.
+        if (m_rsList->isEOF())
+            m_rsList->moveFirst();
+    });
+}
+
+void frmPayment::navigate(Move move)
+{
+    Recordset &list = *m_rsList;
+    const bool backwards = move == Move::First || move == Move::Previous;
+    if (backwards ? list.isBOF() : list.isEOF())
+        return;
+    ClearField();
+    {
+        QScopedValueRollback moving(m_movingList, true);
+        switch (move) {
+        case Move::First: list.moveFirst(); break;
+        case Move::Previous:
+            list.movePrevious();
+            if (list.isBOF())
+                list.moveFirst();
+            break;
+        case Move::Next:
+            list.moveNext();
+            if (list.isEOF())
+                list.moveLast();
+            break;
+        case Move::Last: list.moveLast(); break;
+        }
+    }
+    if (list.recordCount() > 0)
+        showListEntry();
+}
+
+void frmPayment::showListEntry()
+{
+    const int entryId = m_rsList->value(column("EntryId")).toInt();
+    m_rsEntry->moveFirst();
+    m_rsEntry->find(QStringLiteral("EntryId=%1").arg(entryId));
+    if (m_rsEntry->isEOF())
+        throw Error(QStringLiteral("This payment is no longer in the database: it was deleted after the list was read."),
+                    db::NoCurrentRow);
+    insertValues();
+}
+
+bool frmPayment::listRowChanged()
+{
+    bool loaded = false;
+    guarded([&] {
+        // Only the "Print" column can be ticked in the list.
+        TDBGrid1->setColumnEditable(PrintColumn, TDBGrid1->col() == PrintColumn);
+        if (m_bLoading == -1)
+            return;
+        ClearField();
+        if (!m_rsList || m_rsList->isBOF() || m_rsList->isEOF())
+            return;
+        showListEntry();
+        loaded = true;
+    });
+    return loaded;
+}
+
+} // namespace pq::payments

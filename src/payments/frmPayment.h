@@ -1,0 +1,204 @@
+#pragma once
+
+#include "chequebook/TwipRect.h"
+#include "forms/DataForm.h"
+#include "wording/LabelTextMeasurer.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+
+namespace pq::chequebook {
+class ChequePicture;
+}
+namespace pq::controls {
+class AutoComboHost;
+class ZelTextHost;
+} // namespace pq::controls
+namespace pq::db {
+class Connection;
+class Recordset;
+} // namespace pq::db
+namespace pq::grid {
+class DataGrid;
+}
+namespace pq::ui {
+class DatePicker;
+class GraphicalButton;
+} // namespace pq::ui
+
+namespace pq::payments {
+
+// The payments: a list of every payment, and the details of one drawn as the cheque it prints as.
+// Choosing a bank moves the entry controls onto the bank's cheque layout, so each one stands where
+// it will be printed; the printing reads every printed control's text, state and twips place
+// from this form. One object for the whole run; its connection and row sets live while loaded.
+class frmPayment final : public forms::DataForm
+{
+    Q_OBJECT
+
+public:
+    static frmPayment &instance();
+    ~frmPayment() override;
+
+    // The controls while the form is loaded.
+    QPointer<QTabWidget> sstab1;
+    QPointer<grid::DataGrid> TDBGrid1;
+    QPointer<QPushButton> Command2; // "E&xport To Excel"
+    QPointer<QPushButton> Command1; // "P&rint Selected"
+    QPointer<ui::GraphicalButton> cmdAdd;
+    QPointer<ui::GraphicalButton> cmdEdit;
+    QPointer<ui::GraphicalButton> cmdDelete;
+    QPointer<ui::GraphicalButton> cmdPrint;
+    QPointer<ui::GraphicalButton> cmdClear;
+    QPointer<ui::GraphicalButton> cmdClose;
+    QPointer<ui::GraphicalButton> cmdFirst;
+    QPointer<ui::GraphicalButton> cmdPrevious;
+    QPointer<ui::GraphicalButton> cmdNext;
+    QPointer<ui::GraphicalButton> cmdLast;
+    QPointer<QLabel> lblMessage;     // the record counter
+    QPointer<QLabel> lblNotoversize; // hidden: measures the "not over" text
+    QPointer<QLabel> Label2;         // hidden: line 1 of the last fitting
+    QPointer<QLabel> Label3;         // hidden: line 2 of the last fitting
+
+    // The heading of the entry.
+    QPointer<QGroupBox> Frame2;
+    QPointer<controls::AutoComboHost> cmbBankName;
+    QPointer<controls::ZelTextHost> txtNarration;
+    QPointer<controls::ZelTextHost> txtChequeNo;
+    QPointer<controls::AutoComboHost> cmbCurrecny;
+    QPointer<ui::DatePicker> dtpEntryDate;
+
+    // The cheque preview; these controls are what the printing prints.
+    QPointer<QFrame> Frame1;
+    QPointer<chequebook::ChequePicture> imgCheque;
+    QPointer<QCheckBox> chkPayesAC;
+    QPointer<ui::DatePicker> dtpChequeDate;
+    QPointer<QLabel> lblChequeDate;
+    QPointer<controls::AutoComboHost> cmbPay1;
+    QPointer<QLabel> lblPay1;
+    QPointer<controls::AutoComboHost> cmbPay2;
+    QPointer<QCheckBox> lblBanner; // the bearer strike-out
+    QPointer<controls::ZelTextHost> txtAmount;
+    QPointer<QLabel> lblAmount;
+    QPointer<QCheckBox> ChkAmount;
+    QPointer<QLabel> lblRupees1pre;
+    QPointer<QLabel> lblRupees1;
+    QPointer<QLabel> lblRupees2;
+    QPointer<QCheckBox> ChkNonNegotiable;
+    QPointer<controls::ZelTextHost> txtNotOver;
+    QPointer<QLabel> lblNotOver;
+    QPointer<QLabel> lblAccountNo;
+    QPointer<QLabel> lblFor;
+    QPointer<QLabel> lblSignature;
+    QPointer<QCheckBox> chkCancel;
+
+    // A control's Left, Top, Width and Height in twips as last set: a bank's layout numbers as
+    // they stand in its row, unrounded (the screen shows them to the nearest pixel).
+    chequebook::TwipRect twipRect(const QWidget *control) const;
+
+    // The payment list bound to the grid; nullptr while the form is not loaded.
+    db::Recordset *rsList() const { return m_rsList.get(); }
+
+    // The list's row change: the list's current entry into the details. Reports its own failures;
+    // true when an entry was loaded.
+    bool listRowChanged();
+
+    // The list's sort text; kept while the form is closed.
+    const QString &sortText() const { return m_strSort; }
+
+protected:
+    void createControls(QWidget *form) override;
+    void onLoad() override;
+    void onUnload() override;
+
+    void ClearField() override;
+    void InsertValuesIntoFields() override;
+    void AddToDatabase() override;
+    bool validate() override;
+    db::Recordset *records() const override;
+    QWidget *firstField() const override;
+    QString deleteQuestion() const override;
+    QString saveCaption() const override;
+    void prepareNewRecord() override;
+    void editClicked() override;
+    void deleteClicked() override;
+    void clearClicked() override;
+
+private:
+    frmPayment();
+
+    void createHeading(QWidget *page);
+    void createPreview(QWidget *page);
+    void createButtons(QWidget *form);
+
+    // Places a control and remembers its twips.
+    void place(QWidget *control, const chequebook::TwipRect &rect);
+    void moveTo(QWidget *control, float left, float top);
+    void setWidth(QWidget *control, float width);
+    // A label that sizes itself to its text: its width follows the caption, its place stays.
+    void setCaption(QLabel *label, const QString &caption);
+
+    db::Connection &connection() const;
+    void PopulateCombo();
+
+    struct Currency
+    {
+        QString name;
+        QString subCurrency;
+        qint16 calcMillion = 0;
+    };
+    enum class Move { First, Previous, Next, Last };
+
+    // The handlers of the user's choices and typing. Each throws its failure: the event reports
+    // it, and so does an operation that runs the handler as one of its steps.
+    void bankChosen();
+    void currencyChosen();
+    void amountChanged();
+    void payeeLeft();
+    void notOverChanged();
+    // Steps of the bank choice.
+    void suggestChequeNo(int bankId);
+    void applyLayout(const db::Recordset &bank);
+    // The chosen currency's row; nothing while a payment's bank is being selected, with no
+    // currency chosen, or when it is not in the database.
+    std::optional<Currency> selectedCurrency();
+    // The amount in words into the two lines; both are emptied when the words cannot be built.
+    void showWords();
+    // The currency's name before the words and its sub-unit name in them.
+    void applyCurrency(const std::optional<Currency> &currency);
+
+    // InsertValuesIntoFields with its failure thrown.
+    void insertValues();
+    // The list's current entry into the details, failures thrown.
+    void showListEntry();
+    void showRecordCounter();
+    // Moves the list as the navigation buttons do, then shows its entry.
+    void navigate(Move move);
+    // Re-reads the list after an entry was written, keeping that entry current in it.
+    void requeryList(int entryId);
+    int currentEntryId() const;
+
+    std::unique_ptr<db::Connection> m_cn;
+    std::unique_ptr<db::Recordset> m_rsList;
+    std::unique_ptr<db::Recordset> m_rsEntry;
+    std::unique_ptr<db::Recordset> m_rsTemp;
+    QString m_strSort;
+    qint16 m_bLoading = 0;
+    qint16 m_bCalcMillion = 0;
+    // While the form moves the list itself, the grid's row reports are its own doing.
+    bool m_movingList = false;
+    QHash<const QWidget *, chequebook::TwipRect> m_places;
+    std::unique_ptr<wording::LabelTextMeasurer> m_measurer;
+};
+
+} // namespace pq::payments

@@ -1,0 +1,892 @@
+// The payment form opened from the toolbar and driven with real keys and clicks against a
+// database file of its own.
+
+#include "../chequebook/LayoutFixtures.h"
+
+#include "TempDatabase.h"
+#include "app/MDIForm1.h"
+#include "chequebook/ChequeLayout.h"
+#include "chequebook/ChequePicture.h"
+#include "controls/host/AutoComboHost.h"
+#include "controls/host/ZelTextHost.h"
+#include "data/Statements.h"
+#include "forms/FormResources.h"
+#include "payments/frmPayment.h"
+#include "platform/activex/Registry.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/GraphicalButton.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "platform/ui/Twips.h"
+#include "wording/FitTwoLines.h"
+#include "wording/LabelTextMeasurer.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <memory>
+
+using namespace pq::chequebook;
+using pq::app::MDIForm1;
+using pq::controls::AutoComboHost;
+using pq::db::Connection;
+using pq::db::Recordset;
+using pq::forms::DataForm;
+using pq::payments::frmPayment;
+using pq::ui::Message;
+using pq::ui::MsgAnswer;
+using pq::ui::MsgButtons;
+using pq::ui::MsgIcon;
+using pq::ui::ScriptedDialogs;
+
+namespace {
+
+frmPayment &form()
+{
+    return frmPayment::instance();
+}
+
+QWindow *mainWindow()
+{
+    return MDIForm1::instance().window()->windowHandle();
+}
+
+// Keys go through the window system to whatever has the focus, as a user's would.
+void type(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(mainWindow(), c.toLatin1());
+}
+
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::keyClick(mainWindow(), key, modifiers);
+}
+
+void click(QWidget *widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+QLineEdit *editOf(QWidget *host)
+{
+    return host->findChild<QLineEdit *>();
+}
+
+// Clicks into a box and types over everything it held.
+void fill(QWidget *host, const QString &text)
+{
+    click(editOf(host));
+    press(Qt::Key_Home);
+    press(Qt::Key_End, Qt::ShiftModifier);
+    if (text.isEmpty())
+        press(Qt::Key_Delete);
+    else
+        type(text);
+}
+
+// Types the beginning of an item into a choice box, which completes and selects it; Enter then
+// moves on to the next control.
+void choose(AutoComboHost *box, const QString &start)
+{
+    fill(box, start);
+    press(Qt::Key_Return);
+}
+
+bool hasFocus(QWidget *host)
+{
+    return QApplication::focusWidget() && host->isAncestorOf(QApplication::focusWidget());
+}
+
+QRect twipsRect(double left, double top, double width, double height)
+{
+    return QRect(pq::twips::toPixelsX(left), pq::twips::toPixelsY(top), pq::twips::toPixelsX(width),
+                 pq::twips::toPixelsY(height));
+}
+
+pq::grid::DataGrid *grid()
+{
+    return form().TDBGrid1;
+}
+
+QString cell(int row, int column)
+{
+    return grid()->model()->index(row, column).data().toString();
+}
+
+void clickCell(int row, int column)
+{
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+                      grid()->visualRect(grid()->model()->index(row, column)).center());
+}
+
+QPoint checkBoxCentre(int row, int column)
+{
+    QAbstractItemView &view = *grid();
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.rect = view.visualRect(view.model()->index(row, column));
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    return view.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &view).center();
+}
+
+QString words()
+{
+    return (form().lblRupees1->text() + form().lblRupees2->text()).simplified();
+}
+
+Message critical(const QString &text)
+{
+    return {text, pq::ui::applicationTitle(), MsgIcon::Critical, MsgButtons::Ok};
+}
+
+Message failure(const QString &text)
+{
+    return {text, pq::ui::applicationTitle(), MsgIcon::None, MsgButtons::Ok};
+}
+
+// A layout whose numbers fall between pixels, so any rounding on the way shows.
+ChequeLayout oddLayout()
+{
+    ChequeLayout layout = ChequeLayout::defaults();
+    layout.chequeWidth = 9876.5f;
+    layout.chequeHeight = 3210.25f;
+    for (int i = 0; i < LayoutItemCount; ++i) {
+        ItemPlace &place = layout.items[size_t(i)];
+        place.startX += 7.25f * float(i + 1);
+        place.startY += 3.5f * float(i + 1);
+        if (ChequeLayout::isLine(LayoutItem(i)))
+            place.endX = place.startX + 4000.75f;
+    }
+    return layout;
+}
+
+// Narrow payee and words lines: long texts take both lines.
+ChequeLayout narrowLayout()
+{
+    ChequeLayout layout = ChequeLayout::defaults();
+    layout[LayoutItem::Pay1].endX = 2500;
+    layout[LayoutItem::Rupees1].endX = 4000;
+    return layout;
+}
+
+const QString TooLarge = QStringLiteral("The amount is too large to write in words: a cheque amount can have at "
+                                        "most 12 whole digits (999,999,999,999.99).");
+
+} // namespace
+
+class TestPayment : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void opensFromTheToolbarAsDesigned();
+    void bankChoiceAppliesItsLayout();
+    void nextChequeNumber_data();
+    void nextChequeNumber();
+    void amountInWords_data();
+    void amountInWords();
+    void currencyChosenByOneClickWordsAtOnce();
+    void entryInAnotherCurrencyThanItsBank();
+    void amountThatCannotBeWorded();
+    void payeeSplit_data();
+    void payeeSplit();
+    void savesANewPayment();
+    void saveChecks_data();
+    void saveChecks();
+    void chequeNumberTakenOnlyWithinItsBank();
+    void editClearAndUpdate();
+    void updateRefusedWhenChangedMeanwhile();
+    void deleteAsksAndShowsTheNext();
+    void navigation_data();
+    void navigation();
+    void printTickedOnlyInItsColumn();
+    void screenshotOfTheDetails();
+
+private:
+    struct Bank
+    {
+        QString name;
+        int currencyId = pq::data::HomeCurrencyId;
+        ChequeLayout layout = ChequeLayout::defaults();
+        QString accountNo;
+        QString forName;
+        QString signature;
+    };
+    int addBank(const Bank &bank);
+    int addEntry(const TempDatabase::Entry &entry) { return TempDatabase::addEntry(*m_cn, entry); }
+    QVariant stored(int entryId, const char *column);
+    void open();
+
+    std::unique_ptr<TempDatabase> m_db;
+    std::unique_ptr<Connection> m_cn;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+};
+
+void TestPayment::initTestCase()
+{
+    // The offscreen platform's notes about the lists' popups stay out of the log.
+    static QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            if (!text.startsWith(QLatin1String("This plugin does not support")))
+                previous(type, context, text);
+        });
+    pq::activex::setRegistryFolder(qEnvironmentVariable("PAYQUILL_BIN_DIR"));
+    MDIForm1::instance().show();
+}
+
+void TestPayment::init()
+{
+    m_db = std::make_unique<TempDatabase>();
+    m_cn = std::make_unique<Connection>(m_db->connect());
+    pq::forms::FormResources::setConnectionString(m_db->connectionString());
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_dialogs->setToday(QDate(2024, 3, 15));
+}
+
+void TestPayment::cleanup()
+{
+    form().unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(m_dialogs->unusedAnswers(), 0);
+    m_dialogs.reset();
+    m_cn.reset();
+    m_db.reset();
+}
+
+int TestPayment::addBank(const Bank &bank)
+{
+    Recordset rs;
+    rs.open(*m_cn, pq::data::Statements::bankList());
+    rs.addNew();
+    rs.setValue(QStringLiteral("BankName"), bank.name);
+    rs.setValue(QStringLiteral("CurrencyId"), bank.currencyId);
+    rs.setValue(QStringLiteral("AccountNo"), bank.accountNo);
+    rs.setValue(QStringLiteral("ForName"), bank.forName);
+    rs.setValue(QStringLiteral("Signature"), bank.signature);
+    writeLayout(rs, bank.layout);
+    rs.update();
+    return rs.value(QStringLiteral("BankId")).toInt();
+}
+
+QVariant TestPayment::stored(int entryId, const char *column)
+{
+    return m_cn->scalar({QStringLiteral("SELECT \"%1\" FROM Bank_Entry WHERE EntryId = ?").arg(QLatin1String(column)),
+                         {entryId}});
+}
+
+// Opens the form the way the toolbar does.
+void TestPayment::open()
+{
+    click(MDIForm1::instance().cmdPayment);
+    QVERIFY(form().isLoaded());
+    QApplication::setActiveWindow(MDIForm1::instance().window());
+    QVERIFY(QTest::qWaitForWindowActive(MDIForm1::instance().window()));
+    MDIForm1::instance().mdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow *>(form().frame()));
+}
+
+void TestPayment::opensFromTheToolbarAsDesigned()
+{
+    const int a = addBank({QStringLiteral("Alpha Bank"), 71, ChequeLayout::defaults(), QStringLiteral("AC-1")});
+    addEntry({.bankId = a, .chequeNo = 7, .entryDate = QDate(2024, 1, 5), .pay1 = QStringLiteral("Ram"),
+              .pay2 = QStringLiteral("Kumar")});
+    addEntry({.bankId = a, .chequeNo = 8, .entryDate = QDate(2024, 2, 1), .amount = QStringLiteral("100000"),
+              .pay1 = QStringLiteral("Sita Devi")});
+    addEntry({.bankId = a, .chequeNo = 9, .entryDate = QDate(2024, 1, 20), .pay1 = QStringLiteral("Sita Devi")});
+    open();
+
+    QCOMPARE(form().form()->windowTitle(), QStringLiteral("Payment"));
+    QCOMPARE(form().form()->size(), twipsRect(0, 0, 11145, 6660).size());
+    QCOMPARE(form().sstab1->tabText(0), QStringLiteral("  Pa&yment List"));
+    QCOMPARE(form().sstab1->tabText(1), QStringLiteral("  Pay&ment Details"));
+    QCOMPARE(form().sstab1->currentIndex(), 0);
+    QCOMPARE(form().cmdPrint->text(), QStringLiteral("&Print"));
+    QCOMPARE(form().cmdPrint->geometry(), twipsRect(5640, 5820, 795, 795));
+    QVERIFY(!form().cmdPrint->icon().isNull());
+    QCOMPARE(form().Command1->text(), QStringLiteral("P&rint Selected"));
+    QCOMPARE(form().Command2->text(), QStringLiteral("E&xport To Excel"));
+    QCOMPARE(form().cmdLast->toolTip(), QStringLiteral("Move Last"));
+    QCOMPARE(form().cmdNext->geometry(), twipsRect(10080, 5880, 345, 345));
+    const QStringList captions{"Print", "Date", "Cheque No", "Cheque Date", "Amount", "", "Pay Name", "Bank Name", "Cancle"};
+    for (int i = 0; i < captions.size(); ++i)
+        QCOMPARE(grid()->caption(i), captions[i]);
+    QVERIFY(!form().Label2->isVisible());
+    QVERIFY(!form().ChkAmount->isVisible());
+
+    // The newest entry is shown, read-only.
+    QCOMPARE(form().mode(), DataForm::Mode::Browse);
+    QVERIFY(!form().Frame1->isEnabled());
+    QVERIFY(!form().Frame2->isEnabled());
+    QCOMPARE(form().txtChequeNo->text(), QStringLiteral("000008"));
+    QCOMPARE(form().txtAmount->text(), QStringLiteral("1,00,000.00"));
+    QCOMPARE(words(), QStringLiteral("One Lakh Only"));
+    QCOMPARE(form().lblRupees1pre->text(), QStringLiteral("Rupees"));
+    QCOMPARE(form().lblMessage->text(), QStringLiteral("Record  1   of   3"));
+    QCOMPARE(cell(2, 6), QStringLiteral("Ram Kumar"));
+
+    // Payees used before, a two-line one joined as the list shows it.
+    QStringList payees;
+    for (int i = 0; i < form().cmbPay1->listCount(); ++i)
+        payees << form().cmbPay1->list(i);
+    payees.sort();
+    QCOMPARE(payees, QStringList({"Ram Kumar", "Sita Devi"}));
+
+    // Asking again brings back the same window.
+    QWidget *window = form().frame();
+    click(MDIForm1::instance().cmdPayment);
+    QCOMPARE(form().frame(), window);
+}
+
+void TestPayment::bankChoiceAppliesItsLayout()
+{
+    const ChequeLayout layout = oddLayout();
+    addBank({QStringLiteral("Zeta Bank")});
+    addBank({QStringLiteral("Alpha Bank"), 193, layout, QStringLiteral("AC-9"), QStringLiteral("Alpha Traders"),
+             QStringLiteral("Proprietor")});
+    open();
+    const TwipRect cancel = form().twipRect(form().chkCancel);
+    click(form().cmdAdd);
+    QCOMPARE(form().sstab1->currentIndex(), 1);
+    QVERIFY(hasFocus(form().cmbBankName));
+    type(QStringLiteral("al"));
+    press(Qt::Key_Return);
+    QCOMPARE(form().cmbBankName->text(), QStringLiteral("Alpha Bank"));
+
+    const auto at = [](QWidget *control) { return form().twipRect(control); };
+    const auto startOf = [&](LayoutItem item) { return layout[item]; };
+    QCOMPARE(at(form().imgCheque), (TwipRect{0, 60, 9876.5f, 3210.25f}));
+    const struct
+    {
+        QWidget *control;
+        LayoutItem item;
+    } placed[] = {
+        {form().chkPayesAC, LayoutItem::Payes},    {form().dtpChequeDate, LayoutItem::Date},
+        {form().cmbPay1, LayoutItem::Pay1},        {form().cmbPay2, LayoutItem::Pay2},
+        {form().lblBanner, LayoutItem::Barrer},    {form().lblRupees1, LayoutItem::Rupees1},
+        {form().lblRupees2, LayoutItem::Rupees2},  {form().txtAmount, LayoutItem::Amount},
+        {form().lblAccountNo, LayoutItem::AccountNo}, {form().txtNotOver, LayoutItem::NotOver},
+        {form().ChkNonNegotiable, LayoutItem::NonNegotiable}, {form().lblFor, LayoutItem::For},
+        {form().lblSignature, LayoutItem::Signature},
+    };
+    for (const auto &p : placed) {
+        QCOMPARE(at(p.control).left, startOf(p.item).startX);
+        QCOMPARE(at(p.control).top, startOf(p.item).startY);
+        if (ChequeLayout::isLine(p.item))
+            QCOMPARE(at(p.control).width, startOf(p.item).endX - startOf(p.item).startX);
+        QCOMPARE(p.control->pos(), twipsRect(startOf(p.item).startX, startOf(p.item).startY, 0, 0).topLeft());
+    }
+    // Captions stand left of their controls.
+    QCOMPARE(at(form().lblPay1).right(), at(form().cmbPay1).left);
+    QCOMPARE(at(form().lblPay1).top, at(form().cmbPay1).top + 60);
+    QCOMPARE(at(form().lblChequeDate).right(), at(form().dtpChequeDate).left);
+    QCOMPARE(at(form().lblRupees1pre).right(), at(form().lblRupees1).left);
+    QCOMPARE(at(form().lblNotOver).top, at(form().txtNotOver).top);
+    QCOMPARE(at(form().lblAmount).left, at(form().txtAmount).right());
+    QCOMPARE(at(form().ChkAmount).right(), at(form().txtAmount).left);
+    QCOMPARE(at(form().chkCancel), cancel);
+
+    QCOMPARE(form().lblAccountNo->text(), QStringLiteral("AC-9"));
+    QCOMPARE(form().lblFor->text(), QStringLiteral("Alpha Traders"));
+    QCOMPARE(form().cmbCurrecny->id(), QStringLiteral("193"));
+    QCOMPARE(form().lblRupees1pre->text(), QStringLiteral("Dollars"));
+
+    // Text that matches no bank moves nothing.
+    click(form().cmdClear);
+    addBank({QStringLiteral("Beta Bank")});
+    click(form().cmdAdd);
+    type(QStringLiteral("x"));
+    QCOMPARE(at(form().cmbPay1).left, layout[LayoutItem::Pay1].startX);
+}
+
+void TestPayment::nextChequeNumber_data()
+{
+    QTest::addColumn<QList<int>>("chequesOfA"); // in the order they were entered
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("latest entered, not highest") << QList<int>{200, 150} << false << "151";
+    QTest::newRow("bank without entries") << QList<int>{} << false << "0";
+    QTest::newRow("only its own bank counts") << QList<int>{7} << false << "8";
+    QTest::newRow("editing keeps the number") << QList<int>{200, 150} << true << "000042";
+}
+
+void TestPayment::nextChequeNumber()
+{
+    QFETCH(QList<int>, chequesOfA);
+    QFETCH(bool, editing);
+    const int a = addBank({QStringLiteral("Alpha Bank")});
+    const int b = addBank({QStringLiteral("Beta Bank")});
+    // Entries of A dated later than B's, so the list opens on B's.
+    for (int cheque : chequesOfA)
+        addEntry({.bankId = a, .chequeNo = cheque, .entryDate = QDate(2023, 1, 1)});
+    addEntry({.bankId = b, .chequeNo = 42, .entryDate = QDate(2024, 1, 1)});
+    addEntry({.bankId = b, .chequeNo = 500, .entryDate = QDate(2022, 1, 1)});
+    m_cn->execute({QStringLiteral("UPDATE Bank_Entry SET EntryId = EntryId + 100 WHERE ChequeNo = 500"), {}});
+    open();
+
+    click(editing ? form().cmdEdit : form().cmdAdd);
+    choose(form().cmbBankName, QStringLiteral("Alpha"));
+    QCOMPARE(form().cmbBankName->text(), QStringLiteral("Alpha Bank"));
+    QTEST(form().txtChequeNo->text(), "shown");
+}
+
+void TestPayment::amountInWords_data()
+{
+    QTest::addColumn<int>("currencyId");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<bool>("twoLines");
+
+    QTest::newRow("rupees") << 71 << "1234567.05"
+                            << "Twelve Lakh Thirty Four Thousand Five Hundred Sixty Seven and Paise Five Only" << true;
+    QTest::newRow("dollars") << 193 << "1234567.05"
+                             << "One Million Two Hundred Thirty Four Thousand Five Hundred Sixty Seven and Cents Five Only"
+                             << true;
+    QTest::newRow("pounds, below one unit") << 192 << "0.5" << "Pence Fifty Only" << false;
+    QTest::newRow("zero") << 193 << "0" << "" << false;
+}
+
+void TestPayment::amountInWords()
+{
+    QFETCH(int, currencyId);
+    QFETCH(QString, amount);
+    QFETCH(bool, twoLines);
+    addBank({QStringLiteral("Alpha Bank"), currencyId, narrowLayout()});
+    open();
+    click(form().cmdAdd);
+    choose(form().cmbBankName, QStringLiteral("Alpha"));
+    fill(form().txtAmount, amount);
+
+    QTEST(words(), "words");
+    // Line 1 fits the bank's first words line, 3000 twips, as measured before "Paise" was replaced.
+    QCOMPARE(!form().lblRupees2->text().trimmed().isEmpty(), twoLines);
+    QVERIFY(pq::wording::LabelTextMeasurer().widthTwips(form().Label2->text()) <= 3000);
+}
+
+void TestPayment::currencyChosenByOneClickWordsAtOnce()
+{
+    addBank({QStringLiteral("Alpha Bank")});
+    open();
+    click(form().cmdAdd);
+    choose(form().cmbBankName, QStringLiteral("Alpha"));
+    fill(form().txtAmount, QStringLiteral("1234567"));
+    QCOMPARE(words(), QStringLiteral("Twelve Lakh Thirty Four Thousand Five Hundred Sixty Seven Only"));
+
+    // Dollars picked from the open list with one click of the mouse.
+    auto *combo = form().cmbCurrecny->findChild<QComboBox *>();
+    QTest::mouseClick(combo, Qt::LeftButton, {}, QPoint(combo->width() - 5, combo->height() / 2));
+    QTRY_VERIFY(combo->view()->isVisible());
+    // The list ignores a release that comes sooner, taking it for the end of the opening click.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QModelIndex dollars = combo->model()->index(combo->findText(QStringLiteral("United States  $")), 0);
+    combo->view()->scrollTo(dollars);
+    QTest::mouseClick(combo->view()->viewport(), Qt::LeftButton, {}, combo->view()->visualRect(dollars).center());
+    QCOMPARE(form().cmbCurrecny->id(), QStringLiteral("193"));
+    QCOMPARE(words(), QStringLiteral("One Million Two Hundred Thirty Four Thousand Five Hundred Sixty Seven Only"));
+    QCOMPARE(form().lblRupees1pre->text(), QStringLiteral("Dollars"));
+}
+
+void TestPayment::entryInAnotherCurrencyThanItsBank()
+{
+    const int a = addBank({QStringLiteral("Alpha Bank")});
+    addEntry({.bankId = a, .chequeNo = 1, .amount = QStringLiteral("1234567.10"), .currencyId = 193});
+    open();
+    QCOMPARE(form().txtAmount->text(), QStringLiteral("1,234,567.10"));
+    QCOMPARE(form().cmbCurrecny->id(), QStringLiteral("193"));
+    QCOMPARE(words(), QStringLiteral("One Million Two Hundred Thirty Four Thousand Five Hundred Sixty Seven "
+                                     "and Cents Ten Only"));
+}
+
+void TestPayment::amountThatCannotBeWorded()
+{
+    addBank({QStringLiteral("Alpha Bank")});
+    open();
+    click(form().cmdAdd);
+    choose(form().cmbBankName, QStringLiteral("Alpha"));
+    fill(form().txtAmount, QStringLiteral("123456789012"));
+    QVERIFY(!words().isEmpty());
+
+    // The thirteenth digit: no words of the twelve digits stay beside thirteen.
+    m_dialogs->answer(MsgAnswer::Ok);
+    type(QStringLiteral("3"));
+    QCOMPARE(m_dialogs->messages(), QList<Message>{failure(TooLarge)});
+    QCOMPARE(form().lblRupees1->text(), QString());
+    QCOMPARE(form().lblRupees2->text(), QString());
+
+    m_dialogs->answer(MsgAnswer::Ok);
+    click(form().cmdAdd);
+    QCOMPARE(m_dialogs->messages().last(), critical(TooLarge));
+    QVERIFY(hasFocus(form().txtAmount));
+    QCOMPARE(form().mode(), DataForm::Mode::Adding);
+    QCOMPARE(m_cn->scalar({QStringLiteral("SELECT count(*) FROM Bank_Entry"), {}}).toInt(), 0);
+}
+
+void TestPayment::payeeSplit_data()
+{
+    QTest::addColumn<QString>("payee");
+    QTest::addColumn<bool>("fits");
+
+    QTest::newRow("fits on line 1") << "John Smith" << true;
+    QTest::newRow("two lines") << "Ramachandran Venkataraman Iyer" << true;
+    QTest::newRow("one word wider than line 1") << "Supercalifragilisticexpialidocious" << false;
+}
+
+void TestPayment::payeeSplit()
+{
+    QFETCH(QString, payee);
+    QFETCH(bool, fits);
+    addBank({QStringLiteral("Alpha Bank"), 71, narrowLayout()});
+    open();
+    click(form().cmdAdd);
+    choose(form().cmbBankName, QStringLiteral("Alpha"));
+    fill(form().cmbPay1, payee);
+    if (!fits)
+        m_dialogs->answer(MsgAnswer::Ok);
+    press(Qt::Key_Tab);
+
+    const QString line1 = editOf(form().cmbPay1)->text();
+    const QString line2 = editOf(form().cmbPay2)->text();
+    if (!fits) {
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        QCOMPARE(line1, payee);
+        QCOMPARE(line2, QString());
+        return;
+    }
+    // Fitted into the bank's first payee line, 1500 twips.
+    const pq::wording::TwoLines expected = pq::wording::FitTwoLines(payee, 1500, pq::wording::LabelTextMeasurer());
+    QCOMPARE(line1, expected.line1);
+    QCOMPARE(line2, expected.line2);
+    QVERIFY(line1.endsWith(QLatin1Char(' ')));
+    QCOMPARE((line1 + line2).simplified(), payee);
+}
+
+void TestPayment::savesANewPayment()
+{
+    const int a = addBank({QStringLiteral("Alpha Bank"), 71, narrowLayout(), QStringLiteral("AC-1"),
+                           QStringLiteral("Alpha Traders"), QStringLiteral("Proprietor")});
+    const int older = addEntry({.bankId = a, .chequeNo = 11, .entryDate = QDate(2024, 1, 1)});
+    open();
+    click(form().cmdAdd);
+    QCOMPARE(form().cmdAdd->text(), QStringLiteral("S&ave"));
+    QVERIFY(!form().cmdEdit->isEnabled());
+    QVERIFY(!form().cmdFirst->isEnabled());
+    QVERIFY(!grid()->isEnabled());
+    choose(form().cmbBankName, QStringLiteral("Alpha"));
+    QCOMPARE(form().txtChequeNo->text(), QStringLiteral("12"));
+    fill(form().txtNarration, QStringLiteral(" office rent "));
+    fill(form().cmbPay1, QStringLiteral("Ramachandran Venkataraman Iyer"));
+    press(Qt::Key_Tab);
+    const QString pay2 = editOf(form().cmbPay2)->text();
+    QVERIFY(!pay2.trimmed().isEmpty());
+    fill(form().txtAmount, QStringLiteral("1500.5"));
+    click(form().dtpChequeDate->checkBox());
+    QVERIFY(!form().dtpChequeDate->hasDate());
+    click(form().ChkNonNegotiable);
+    click(form().chkPayesAC);
+    fill(form().txtNotOver, QStringLiteral("2,000"));
+    click(form().cmdAdd);
+
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+    QCOMPARE(form().mode(), DataForm::Mode::Browse);
+    QCOMPARE(form().cmdAdd->text(), QStringLiteral("&Add"));
+    const int id = m_cn->scalar({QStringLiteral("SELECT max(EntryId) FROM Bank_Entry"), {}}).toInt();
+    QVERIFY(id != older);
+    QCOMPARE(stored(id, "ChequeNo").toInt(), 12);
+    QCOMPARE(stored(id, "EntryDate").toString(), QStringLiteral("2024-03-15"));
+    QVERIFY(stored(id, "ChequeDate").isNull());
+    QCOMPARE(stored(id, "Narration").toString(), QStringLiteral(" office rent "));
+    QCOMPARE(stored(id, "CurrencyId").toInt(), 71);
+    QCOMPARE(stored(id, "Pay2").toString(), pay2.trimmed());
+    QCOMPARE(stored(id, "Pay1").toString() + QLatin1Char(' ') + stored(id, "Pay2").toString(),
+             QStringLiteral("Ramachandran Venkataraman Iyer"));
+    QCOMPARE(stored(id, "Amount").toLongLong(), 15005000);
+    QCOMPARE((stored(id, "Rupees1").toString() + stored(id, "Rupees2").toString()).simplified(),
+             QStringLiteral("One Thousand Five Hundred and Paise Fifty Only"));
+    QCOMPARE(stored(id, "PayesAC").toInt(), 0);
+    QCOMPARE(stored(id, "ChkNonNegotiable").toInt(), 1);
+    QCOMPARE(stored(id, "NotOver").toString(), QStringLiteral("2,000"));
+    QCOMPARE(stored(id, "AccountNo").toString(), QStringLiteral("AC-1"));
+    QCOMPARE(stored(id, "For").toString(), QStringLiteral("Alpha Traders"));
+    QCOMPARE(stored(id, "Signature").toString(), QStringLiteral("Proprietor"));
+    QCOMPARE(stored(id, "BarrerValue").toInt(), 0);
+    QCOMPARE(stored(id, "CancledFlag").toInt(), 0);
+    QCOMPARE(stored(id, "PrintCheque").toInt(), 0);
+
+    // The list is read again and shows the new payment, newest first; so do the details.
+    QCOMPARE(grid()->model()->rowCount(), 2);
+    QCOMPARE(cell(0, 2), QStringLiteral("12"));
+    QCOMPARE(grid()->row(), 0);
+    QCOMPARE(form().txtChequeNo->text(), QStringLiteral("000012"));
+    QCOMPARE(form().txtAmount->text(), QStringLiteral("1,500.50"));
+    QVERIFY(!form().dtpChequeDate->hasDate());
+    QCOMPARE(form().lblMessage->text(), QStringLiteral("Record  1   of   2"));
+    // The new payee is offered next time.
+    click(form().cmdAdd);
+    QCOMPARE(form().cmbPay1->list(form().cmbPay1->listCount() - 1), QStringLiteral("Ramachandran Venkataraman Iyer"));
+}
+
+void TestPayment::saveChecks_data()
+{
+    QTest::addColumn<QString>("setUp");
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("field");
+
+    QTest::newRow("no bank, no currency") << "" << false << "Select Bank" << "cmbBankName";
+    QTest::newRow("bank without a listed currency") << "unnamed currency" << false << "Select Currecny" << "cmbCurrecny";
+    QTest::newRow("number used in the bank") << "cheque 11" << false << "Cheque No Already Exist" << "txtChequeNo";
+    QTest::newRow("update to a number used") << "cheque 11" << true << "Cheque No Already Exist" << "txtChequeNo";
+}
+
+void TestPayment::saveChecks()
+{
+    QFETCH(QString, setUp);
+    QFETCH(bool, editing);
+    QFETCH(QString, field);
+    const int a = addBank({QStringLiteral("Alpha Bank")});
+    addEntry({.bankId = a, .chequeNo = 11, .entryDate = QDate(2024, 1, 1)});
+    addEntry({.bankId = a, .chequeNo = 12, .entryDate = QDate(2024, 2, 1)});
+    if (setUp == QLatin1String("unnamed currency")) {
+        // No currency is offered, so none can be chosen.
+        m_cn->execute({QStringLiteral("UPDATE Currency_Master SET Currecny = ''"), {}});
+    }
+    open();
+    click(editing ? form().cmdEdit : form().cmdAdd);
+    if (!setUp.isEmpty())
+        choose(form().cmbBankName, QStringLiteral("Alpha"));
+    if (setUp == QLatin1String("cheque 11"))
+        fill(form().txtChequeNo, QStringLiteral("11"));
+    const auto before = m_cn->scalar({QStringLiteral("SELECT group_concat(ChequeNo) FROM Bank_Entry"), {}});
+
+    m_dialogs->answer(MsgAnswer::Ok);
+    click(editing ? form().cmdEdit : form().cmdAdd);
+    QFETCH(QString, message);
+    QCOMPARE(m_dialogs->messages(), QList<Message>{critical(message)});
+    const QHash<QString, QWidget *> fields{{QStringLiteral("cmbBankName"), form().cmbBankName},
+                                           {QStringLiteral("cmbCurrecny"), form().cmbCurrecny},
+                                           {QStringLiteral("txtChequeNo"), form().txtChequeNo}};
+    QVERIFY(hasFocus(fields.value(field)));
+    QCOMPARE(form().mode(), editing ? DataForm::Mode::Editing : DataForm::Mode::Adding);
+    QCOMPARE(m_cn->scalar({QStringLiteral("SELECT group_concat(ChequeNo) FROM Bank_Entry"), {}}), before);
+}
+
+void TestPayment::chequeNumberTakenOnlyWithinItsBank()
+{
+    const int a = addBank({QStringLiteral("Alpha Bank")});
+    addBank({QStringLiteral("Beta Bank")});
+    const int first = addEntry({.bankId = a, .chequeNo = 11, .entryDate = QDate(2024, 1, 1)});
+    open();
+    // The same number under another bank.
+    click(form().cmdAdd);
+    choose(form().cmbBankName, QStringLiteral("Beta"));
+    fill(form().txtChequeNo, QStringLiteral("11"));
+    click(form().cmdAdd);
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+    QCOMPARE(m_cn->scalar({QStringLiteral("SELECT count(*) FROM Bank_Entry WHERE ChequeNo = 11"), {}}).toInt(), 2);
+
+    // An entry updated without changing its number.
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(grid()->model()->index(1, 2)).center());
+    QCOMPARE(form().lblMessage->text(), QStringLiteral("Record  2   of   2"));
+    click(form().cmdEdit);
+    QCOMPARE(form().cmbBankName->text(), QStringLiteral("Alpha Bank"));
+    fill(form().txtNarration, QStringLiteral("checked"));
+    click(form().cmdEdit);
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+    QCOMPARE(stored(first, "Narration").toString(), QStringLiteral("checked"));
+}
+
+void TestPayment::editClearAndUpdate()
+{
+    const int a = addBank({QStringLiteral("Alpha Bank"), 71, ChequeLayout::defaults(), QStringLiteral("AC-NEW")});
+    const int id = addEntry({.bankId = a, .chequeNo = 11, .amount = QStringLiteral("500"),
+                             .pay1 = QStringLiteral("Ram"), .pay2 = QStringLiteral("Kumar")});
+    m_cn->execute({QStringLiteral("UPDATE Bank_Entry SET AccountNo = 'AC-OLD' WHERE EntryId = ?"), {id}});
+    open();
+    // The bank's current account number is shown.
+    QCOMPARE(form().lblAccountNo->text(), QStringLiteral("AC-NEW"));
+
+    click(form().cmdEdit);
+    QCOMPARE(form().cmdEdit->text(), QStringLiteral("&Update"));
+    QVERIFY(!form().cmdAdd->isEnabled());
+    QVERIFY(hasFocus(form().cmbBankName));
+    fill(form().txtAmount, QStringLiteral("750"));
+    QCOMPARE(words(), QStringLiteral("Seven Hundred Fifty Only"));
+    click(form().cmdClear);
+    QCOMPARE(form().mode(), DataForm::Mode::Browse);
+    QCOMPARE(form().txtAmount->text(), QStringLiteral("500.00"));
+    QCOMPARE(words(), QStringLiteral("Five Hundred Only"));
+    QCOMPARE(stored(id, "Amount").toLongLong(), 5000000);
+
+    // Into the payee box and out again: line 1 is fitted alone, line 2 emptied.
+    click(form().cmdEdit);
+    click(editOf(form().cmbPay1));
+    press(Qt::Key_Tab);
+    QCOMPARE(editOf(form().cmbPay1)->text(), QStringLiteral("Ram "));
+    QCOMPARE(editOf(form().cmbPay2)->text(), QStringLiteral(" "));
+    fill(form().txtAmount, QStringLiteral("750"));
+    click(form().cmdEdit);
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+    QCOMPARE(form().cmdEdit->text(), QStringLiteral("&Edit"));
+    QCOMPARE(stored(id, "Amount").toLongLong(), 7500000);
+    QCOMPARE(stored(id, "Pay1").toString(), QStringLiteral("Ram"));
+    QCOMPARE(stored(id, "Pay2").toString(), QString());
+    QCOMPARE(stored(id, "AccountNo").toString(), QStringLiteral("AC-NEW"));
+    QCOMPARE(form().txtAmount->text(), QStringLiteral("750.00"));
+}
+
+void TestPayment::updateRefusedWhenChangedMeanwhile()
+{
+    const int a = addBank({QStringLiteral("Alpha Bank")});
+    const int id = addEntry({.bankId = a, .chequeNo = 11, .pay1 = QStringLiteral("Ram")});
+    open();
+    click(form().cmdEdit);
+    fill(form().cmbPay1, QStringLiteral("Shyam"));
+    // Another form changes the same entry meanwhile.
+    Connection other = m_db->connect();
+    other.execute({QStringLiteral("UPDATE Bank_Entry SET Pay1 = 'Mohan' WHERE EntryId = ?"), {id}});
+
+    m_dialogs->answer(MsgAnswer::Ok);
+    click(form().cmdEdit);
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    QCOMPARE(m_dialogs->messages().first().icon, MsgIcon::None);
+    QCOMPARE(form().mode(), DataForm::Mode::Editing);
+    QCOMPARE(stored(id, "Pay1").toString(), QStringLiteral("Mohan"));
+    QCOMPARE(form().cmbPay1->text(), QStringLiteral("Shyam"));
+}
+
+void TestPayment::deleteAsksAndShowsTheNext()
+{
+    const int a = addBank({QStringLiteral("Alpha Bank")});
+    addEntry({.bankId = a, .chequeNo = 11, .entryDate = QDate(2024, 1, 1)});
+    addEntry({.bankId = a, .chequeNo = 12, .entryDate = QDate(2024, 2, 1)});
+    open();
+
+    m_dialogs->answer(MsgAnswer::No);
+    click(form().cmdDelete);
+    QCOMPARE(m_dialogs->messages(), QList<Message>{(Message{QStringLiteral("Delete Entry"), pq::ui::applicationTitle(),
+                                                            MsgIcon::None, MsgButtons::YesNo})});
+    QCOMPARE(grid()->model()->rowCount(), 2);
+    QCOMPARE(form().txtChequeNo->text(), QStringLiteral("000012"));
+
+    m_dialogs->answer(MsgAnswer::Yes);
+    click(form().cmdDelete);
+    QCOMPARE(grid()->model()->rowCount(), 1);
+    QCOMPARE(form().txtChequeNo->text(), QStringLiteral("000011"));
+    QCOMPARE(form().lblMessage->text(), QStringLiteral("Record  1   of   1"));
+
+    // The last one: the details empty, the counter keeps its text.
+    m_dialogs->answer(MsgAnswer::Yes);
+    click(form().cmdDelete);
+    QCOMPARE(m_cn->scalar({QStringLiteral("SELECT count(*) FROM Bank_Entry"), {}}).toInt(), 0);
+    QCOMPARE(form().txtChequeNo->text(), QStringLiteral("0"));
+    QCOMPARE(form().cmbBankName->text(), QString());
+    QCOMPARE(form().lblMessage->text(), QStringLiteral("Record  1   of   1"));
+    // Nothing left to edit or delete; an addition cleared goes back to the empty list.
+    click(form().cmdEdit);
+    click(form().cmdDelete);
+    QCOMPARE(form().mode(), DataForm::Mode::Browse);
+    click(form().cmdAdd);
+    click(form().cmdClear);
+    QCOMPARE(form().mode(), DataForm::Mode::Browse);
+    QCOMPARE(form().sstab1->currentIndex(), 0);
+}
+
+void TestPayment::navigation_data()
+{
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QString>("cheque");
+    QTest::addColumn<QString>("counter");
+
+    QTest::newRow("next") << QStringList{"next"} << "000002" << "Record  2   of   3";
+    QTest::newRow("last") << QStringList{"last"} << "000001" << "Record  3   of   3";
+    QTest::newRow("next from the last stays") << QStringList{"last", "next"} << "000001" << "Record  3   of   3";
+    QTest::newRow("previous from the first stays") << QStringList{"previous"} << "000003" << "Record  1   of   3";
+    QTest::newRow("first after last") << QStringList{"last", "previous", "first"} << "000003" << "Record  1   of   3";
+}
+
+void TestPayment::navigation()
+{
+    QFETCH(QStringList, buttons);
+    const int a = addBank({QStringLiteral("Alpha Bank")});
+    for (int i = 1; i <= 3; ++i)
+        addEntry({.bankId = a, .chequeNo = i, .entryDate = QDate(2024, 1, i)});
+    open();
+    for (const QString &button : buttons) {
+        click(button == QLatin1String("first")      ? form().cmdFirst
+              : button == QLatin1String("previous") ? form().cmdPrevious
+              : button == QLatin1String("next")     ? form().cmdNext
+                                                    : form().cmdLast);
+    }
+    QTEST(form().txtChequeNo->text(), "cheque");
+    QTEST(form().lblMessage->text(), "counter");
+    // The list follows.
+    QCOMPARE(cell(grid()->row(), 2).toInt(), form().txtChequeNo->text().toInt());
+}
+
+void TestPayment::printTickedOnlyInItsColumn()
+{
+    const int a = addBank({QStringLiteral("Alpha Bank")});
+    const int older = addEntry({.bankId = a, .chequeNo = 11, .entryDate = QDate(2024, 1, 1)});
+    const int newer = addEntry({.bankId = a, .chequeNo = 12, .entryDate = QDate(2024, 2, 1)});
+    open();
+
+    // The tick is written at once, and the row's payment is shown.
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, checkBoxCentre(1, 0));
+    QCOMPARE(stored(older, "PrintCheque").toInt(), -1);
+    QCOMPARE(stored(newer, "PrintCheque").toInt(), 0);
+    QCOMPARE(form().txtChequeNo->text(), QStringLiteral("000011"));
+
+    // Elsewhere nothing is edited: not the "Cancle" tick, not a cheque number.
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, checkBoxCentre(0, 8));
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, checkBoxCentre(0, 8));
+    QCOMPARE(stored(newer, "CancledFlag").toInt(), 0);
+    clickCell(0, 2);
+    type(QStringLiteral("99"));
+    press(Qt::Key_Return);
+    QCOMPARE(stored(newer, "ChequeNo").toInt(), 12);
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+
+    // Back in the first column the tick can be taken off again.
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, checkBoxCentre(1, 0));
+    QCOMPARE(stored(older, "PrintCheque").toInt(), 0);
+}
+
+void TestPayment::screenshotOfTheDetails()
+{
+    ChequeLayout layout = ChequeLayout::defaults();
+    layout[LayoutItem::Pay1].endX = 3500;
+    layout[LayoutItem::Rupees1].endX = 5000;
+    addBank({QStringLiteral("Alpha Bank"), 71, layout, QStringLiteral("0123456789"), QStringLiteral("For Alpha Traders"),
+             QStringLiteral("Authorised Signatory")});
+    open();
+    click(form().cmdAdd);
+    choose(form().cmbBankName, QStringLiteral("Alpha"));
+    fill(form().cmbPay1, QStringLiteral("Ramachandran Venkataraman Iyer and Sons"));
+    press(Qt::Key_Tab);
+    fill(form().txtAmount, QStringLiteral("98765432.10"));
+    fill(form().txtNotOver, QStringLiteral("99,000,000.00"));
+    QVERIFY(!editOf(form().cmbPay2)->text().trimmed().isEmpty());
+    QVERIFY(!form().lblRupees2->text().trimmed().isEmpty());
+
+    const QString path = QDir(qEnvironmentVariable("PAYQUILL_BIN_DIR")).filePath(QStringLiteral("../payment-details.png"));
+    QVERIFY(form().form()->grab().save(path));
+    qInfo("Screenshot: %s", qPrintable(QDir::cleanPath(path)));
+}
+
+QTEST_MAIN(TestPayment)
+#include "tst_payment.moc"

@@ -1,0 +1,107 @@
+// The payment form's wording rules, called directly: the words lines of an amount in both
+// numbering systems, the sub-unit name put into them, and what an amount must be to be saved.
+
+#include "payments/PaymentWording.h"
+#include "platform/core/Error.h"
+#include "wording/TextMeasurer.h"
+#include "wording/WordingError.h"
+
+#include <QTest>
+#include <functional>
+
+using namespace pq::payments;
+
+namespace {
+
+// Ten twips a character: line widths are easy to reckon.
+class TenTwipsACharacter final : public pq::wording::TextMeasurer
+{
+public:
+    int widthTwips(QStringView text) const override { return int(text.size()) * 10; }
+};
+
+int failureCode(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const pq::Error &e) {
+        return e.code();
+    }
+    return 0;
+}
+
+} // namespace
+
+class TestPaymentWording : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void wordLines_data();
+    void wordLines();
+    void amountsThatCannotBeWorded_data();
+    void amountsThatCannotBeWorded();
+    void subCurrencyReplacesEveryPaise();
+};
+
+void TestPaymentWording::wordLines_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<bool>("calcMillion");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("line1");
+    QTest::addColumn<QString>("line2");
+
+    QTest::newRow("Indian, one line") << "1,00,000.00" << false << 1000 << " One Lakh Only " << " ";
+    QTest::newRow("International, one line") << "100000" << true << 1000 << " One Hundred Thousand Only " << " ";
+    QTest::newRow("split after a space") << "1234567" << false << 300
+                                         << " Twelve Lakh Thirty Four " << "Thousand Five Hundred Sixty Seven Only  ";
+    QTest::newRow("sub-unit words") << "0.05" << true << 1000 << " Paise Five Only " << " ";
+    QTest::newRow("zero") << "0" << false << 1000 << "" << "";
+    QTest::newRow("empty box") << "" << false << 1000 << "" << "";
+    QTest::newRow("only the point typed yet") << "." << false << 1000 << "" << "";
+}
+
+void TestPaymentWording::wordLines()
+{
+    QFETCH(QString, amount);
+    QFETCH(bool, calcMillion);
+    QFETCH(int, limit);
+    const WordLines lines = amountWordLines(amount, calcMillion, limit, TenTwipsACharacter());
+    QTEST(lines.line1, "line1");
+    QTEST(lines.line2, "line2");
+}
+
+void TestPaymentWording::amountsThatCannotBeWorded_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<int>("code");
+
+    QTest::newRow("13 whole digits") << "1234567890123" << int(pq::wording::AmountTooLarge);
+    QTest::newRow("rounds up to 13 digits") << "999999999999.995" << int(pq::wording::AmountTooLarge);
+    QTest::newRow("letters") << "12abc" << int(AmountNotANumber);
+    QTest::newRow("two points") << "1.2.3" << int(AmountNotANumber);
+}
+
+void TestPaymentWording::amountsThatCannotBeWorded()
+{
+    QFETCH(QString, amount);
+    QFETCH(int, code);
+    QCOMPARE(failureCode([&] { amountWordLines(amount, false, 5000, TenTwipsACharacter()); }), code);
+    // Saving refuses it for the same reason.
+    QCOMPARE(failureCode([&] { checkAmount(amount); }), code);
+}
+
+void TestPaymentWording::subCurrencyReplacesEveryPaise()
+{
+    QCOMPARE(withSubCurrency(u" Ten and Paise Five Only Paise", u"Cents"), QStringLiteral(" Ten and Cents Five Only Cents"));
+    QCOMPARE(withSubCurrency(u" Ten and Paise Five Only", u""), QStringLiteral(" Ten and  Five Only"));
+    // Exact case only.
+    QCOMPARE(withSubCurrency(u" paise", u"Cents"), QStringLiteral(" paise"));
+    // What cannot be saved although the words would be empty.
+    QCOMPARE(failureCode([] { checkAmount(u""); }), int(AmountNotANumber));
+    QCOMPARE(failureCode([] { checkAmount(u"12,34,567.50"); }), 0);
+}
+
+QTEST_GUILESS_MAIN(TestPaymentWording)
+#include "tst_paymentwording.moc"
