@@ -858,7 +858,7 @@ bool frmPayment::listRowChanged()
 
 bool frmPayment::hasEntries()
 {
-    connection();
+    connection(); // reports a database that did not open
     return m_rsEntry->recordCount() > 0;
 }
 
@@ -891,7 +891,7 @@ printing::ChequeFace frmPayment::face()
 
 void frmPayment::selectTicked()
 {
-    connection();
+    connection(); // reports a database that did not open
     // The form loads each entry itself as the batch moves along the list.
     QScopedValueRollback moving(m_movingList, true);
     m_rsList->setFilter(QStringLiteral("PrintCheque=-1"));

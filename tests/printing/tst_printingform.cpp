@@ -110,7 +110,7 @@ private slots:
 
     void printsTheShownCheque_data();
     void printsTheShownCheque();
-    void printNeedsAnEntryAndAnAcceptedDialog();
+    void nothingToPrint();
     void printsEveryTickedEntryWhateverTheListShows();
     void entryThatCannotBeLoadedPrintsNoPage();
 
@@ -257,7 +257,7 @@ void TestPrintingForm::printsTheShownCheque()
     }
 }
 
-void TestPrintingForm::printNeedsAnEntryAndAnAcceptedDialog()
+void TestPrintingForm::nothingToPrint()
 {
     open();
     // No entry at all: nothing is asked.
@@ -266,17 +266,24 @@ void TestPrintingForm::printNeedsAnEntryAndAnAcceptedDialog()
     form().unload();
 
     const int a = addBank(QStringLiteral("Alpha Bank"), layoutA());
-    addEntry(a, 150, QDate(2024, 3, 10), QStringLiteral("Anand"), QStringLiteral("10"), true);
+    addEntry(a, 150, QDate(2024, 3, 10), QStringLiteral("Anand"), QStringLiteral("10"), false);
     open();
     // A cancelled dialog prints nothing and asks nothing, for one cheque or the ticked ones.
-    const QString path = QDir(m_db->dir()).filePath(QStringLiteral("cancelled.pdf"));
+    const QString path = QDir(m_db->dir()).filePath(QStringLiteral("nothing.pdf"));
     m_dialogs->answerPrinter(false, toPdf(path));
     QTest::mouseClick(form().cmdPrint, Qt::LeftButton);
     m_dialogs->answerPrinter(false, toPdf(path));
     QTest::mouseClick(form().Command1, Qt::LeftButton);
     QCOMPARE(m_dialogs->printerRequests(), 2);
     QVERIFY(m_dialogs->messages().isEmpty());
+
+    // With nothing ticked no page goes to the printer, not even an empty one.
+    m_dialogs->answerPrinter(true, toPdf(path));
+    m_dialogs->answer(MsgAnswer::No);
+    QTest::mouseClick(form().Command1, Qt::LeftButton);
+    QCOMPARE(m_dialogs->messageTexts(), QStringList{QStringLiteral("Print In Landscape")});
     QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(form().rsList()->recordCount(), 1);
 }
 
 void TestPrintingForm::printsEveryTickedEntryWhateverTheListShows()
