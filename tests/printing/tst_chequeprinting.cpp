@@ -29,18 +29,6 @@ namespace {
 
 QString shortDate(const QDate &date) { return QLocale::system().toString(date, QLocale::ShortFormat); }
 
-// The dialog's choice: A4, and a PDF file when a path is given.
-std::function<void(QPrinter &)> choose(const QString &pdfPath = QString(),
-                                       QPageLayout::Orientation orientation = QPageLayout::Portrait)
-{
-    return [=](QPrinter &p) {
-        if (!pdfPath.isEmpty())
-            p.setOutputFileName(pdfPath);
-        p.setPageSize(QPageSize(QPageSize::A4));
-        p.setPageOrientation(orientation);
-    };
-}
-
 FakeChequeForm formShowing(const ChequeFace &face)
 {
     FakeChequeForm form;
@@ -141,7 +129,7 @@ void TestChequePrinting::printAtCorrectsForTheOrientation()
 void TestChequePrinting::singleChequeSetsUpAndPrintsEveryElementInOrder()
 {
     ScriptedDialogs dialogs;
-    dialogs.answerPrinter(true, choose());
+    dialogs.answerPrinter(true, pdf::choice());
     dialogs.answer(MsgAnswer::No);
     RecordingPrinter printer;
     FakeChequeForm form = formShowing(fixture::face(QStringLiteral("Ramesh Kumar"), QStringLiteral("12,34,567.00")));
@@ -248,7 +236,7 @@ void TestChequePrinting::elementConditions()
     QFETCH(ChequeFace, face);
     QFETCH(QStringList, printed);
     ScriptedDialogs dialogs;
-    dialogs.answerPrinter(true, choose());
+    dialogs.answerPrinter(true, pdf::choice());
     dialogs.answer(MsgAnswer::No);
     RecordingPrinter printer;
     FakeChequeForm form = formShowing(face);
@@ -282,7 +270,7 @@ void TestChequePrinting::orientation()
     QFETCH(float, chequeWidth);
     QFETCH(QString, payeePlace);
     ScriptedDialogs dialogs;
-    dialogs.answerPrinter(true, choose(QString(), dialogChose));
+    dialogs.answerPrinter(true, pdf::choice(QString(), dialogChose));
     dialogs.answer(answer);
     RecordingPrinter printer;
     ChequeFace face = fixture::face(QStringLiteral("Ramesh"), QStringLiteral("1.00"));
@@ -344,7 +332,7 @@ void TestChequePrinting::singleChequeFailureAbandonsTheDocument()
     QFETCH(QString, failingCall);
     QFETCH(QString, message);
     ScriptedDialogs dialogs;
-    dialogs.answerPrinter(true, choose());
+    dialogs.answerPrinter(true, pdf::choice());
     dialogs.answer(MsgAnswer::No);
     dialogs.answer(MsgAnswer::Ok);
     RecordingPrinter printer;
@@ -358,7 +346,7 @@ void TestChequePrinting::singleChequeFailureAbandonsTheDocument()
     QCOMPARE(printer.calls().last(), QStringLiteral("abandon doc"));
     QVERIFY(printer.documents().isEmpty());
     // The printer is ready for the next cheque.
-    dialogs.answerPrinter(true, choose());
+    dialogs.answerPrinter(true, pdf::choice());
     dialogs.answer(MsgAnswer::No);
     form.shown.txtAmount.text = QStringLiteral("10.00");
     printCheque(form, printer);
@@ -369,7 +357,7 @@ void TestChequePrinting::singleChequeFailureAbandonsTheDocument()
 void TestChequePrinting::batchPrintsEachTickedEntryOnItsOwnPage()
 {
     ScriptedDialogs dialogs;
-    dialogs.answerPrinter(true, choose());
+    dialogs.answerPrinter(true, pdf::choice());
     dialogs.answer(MsgAnswer::Yes);
     RecordingPrinter printer;
     FakeChequeForm form = batchForm();
@@ -408,7 +396,7 @@ void TestChequePrinting::batchPrintsEachTickedEntryOnItsOwnPage()
 void TestChequePrinting::batchSkipsAnEntryThatFailsToLoad()
 {
     ScriptedDialogs dialogs;
-    dialogs.answerPrinter(true, choose());
+    dialogs.answerPrinter(true, pdf::choice());
     dialogs.answer(MsgAnswer::No);
     dialogs.answer(MsgAnswer::Ok); // the row change's own report
     dialogs.answer(MsgAnswer::Ok);
@@ -430,7 +418,7 @@ void TestChequePrinting::batchSkipsAnEntryThatFailsToLoad()
 void TestChequePrinting::batchFailureKeepsTheFinishedCheques()
 {
     ScriptedDialogs dialogs;
-    dialogs.answerPrinter(true, choose());
+    dialogs.answerPrinter(true, pdf::choice());
     dialogs.answer(MsgAnswer::No);
     dialogs.answer(MsgAnswer::Ok);
     RecordingPrinter printer;
@@ -453,7 +441,7 @@ void TestChequePrinting::batchFailureKeepsTheFinishedCheques()
 void TestChequePrinting::batchWithNothingTickedSendsNoPage()
 {
     ScriptedDialogs dialogs;
-    dialogs.answerPrinter(true, choose());
+    dialogs.answerPrinter(true, pdf::choice());
     dialogs.answer(MsgAnswer::No);
     RecordingPrinter printer;
     FakeChequeForm form = batchForm();
@@ -485,7 +473,7 @@ void TestChequePrinting::pdfPlacesEveryElement()
     QFETCH(double, offset);
     const QString path = m_dir.filePath(QStringLiteral("cheque-%1.pdf").arg(QLatin1String(QTest::currentDataTag())));
     ScriptedDialogs dialogs;
-    dialogs.answerPrinter(true, choose(path));
+    dialogs.answerPrinter(true, pdf::choice(path));
     dialogs.answer(landscape);
     QtPrinter printer;
     const ChequeFace face = fixture::face(QStringLiteral("Ramesh Kumar"), QStringLiteral("1,234.00"));
@@ -541,7 +529,7 @@ void TestChequePrinting::pdfBatchPagesAtEachBanksPlaces()
 {
     const QString path = m_dir.filePath(QStringLiteral("batch.pdf"));
     ScriptedDialogs dialogs;
-    dialogs.answerPrinter(true, choose(path));
+    dialogs.answerPrinter(true, pdf::choice(path));
     dialogs.answer(MsgAnswer::No);
     QtPrinter printer;
     FakeChequeForm form = batchForm();
@@ -565,7 +553,7 @@ void TestChequePrinting::pdfBatchPagesAtEachBanksPlaces()
 
     // Nothing ticked: no page, so no file.
     const QString none = m_dir.filePath(QStringLiteral("none.pdf"));
-    dialogs.answerPrinter(true, choose(none));
+    dialogs.answerPrinter(true, pdf::choice(none));
     dialogs.answer(MsgAnswer::No);
     for (Entry &e : form.entries)
         e.ticked = false;

@@ -54,15 +54,6 @@ void type(const QString &text)
         QTest::keyClick(MDIForm1::instance().window()->windowHandle(), c.toLatin1());
 }
 
-// The dialog's choice: this PDF file, on A4.
-std::function<void(QPrinter &)> toPdf(const QString &path)
-{
-    return [=](QPrinter &p) {
-        p.setOutputFileName(path);
-        p.setPageSize(QPageSize(QPageSize::A4));
-    };
-}
-
 // Bank A's places, clear of each other so that every word can be found on the page.
 ChequeLayout layoutA()
 {
@@ -216,7 +207,7 @@ void TestPrintingForm::printsTheShownCheque()
     QCOMPARE(form().txtAmount->text(), QStringLiteral("12,34,567.00"));
 
     const QString path = QDir(m_db->dir()).filePath(QStringLiteral("cheque.pdf"));
-    m_dialogs->answerPrinter(true, toPdf(path));
+    m_dialogs->answerPrinter(true, pdf::choice(path));
     m_dialogs->answer(landscape);
     QTest::mouseClick(form().cmdPrint, Qt::LeftButton);
 
@@ -270,15 +261,15 @@ void TestPrintingForm::nothingToPrint()
     open();
     // A cancelled dialog prints nothing and asks nothing, for one cheque or the ticked ones.
     const QString path = QDir(m_db->dir()).filePath(QStringLiteral("nothing.pdf"));
-    m_dialogs->answerPrinter(false, toPdf(path));
+    m_dialogs->answerPrinter(false, pdf::choice(path));
     QTest::mouseClick(form().cmdPrint, Qt::LeftButton);
-    m_dialogs->answerPrinter(false, toPdf(path));
+    m_dialogs->answerPrinter(false, pdf::choice(path));
     QTest::mouseClick(form().Command1, Qt::LeftButton);
     QCOMPARE(m_dialogs->printerRequests(), 2);
     QVERIFY(m_dialogs->messages().isEmpty());
 
     // With nothing ticked no page goes to the printer, not even an empty one.
-    m_dialogs->answerPrinter(true, toPdf(path));
+    m_dialogs->answerPrinter(true, pdf::choice(path));
     m_dialogs->answer(MsgAnswer::No);
     QTest::mouseClick(form().Command1, Qt::LeftButton);
     QCOMPARE(m_dialogs->messageTexts(), QStringList{QStringLiteral("Print In Landscape")});
@@ -302,7 +293,7 @@ void TestPrintingForm::printsEveryTickedEntryWhateverTheListShows()
     QCOMPARE(form().rsList()->recordCount(), 1);
 
     const QString path = QDir(m_db->dir()).filePath(QStringLiteral("batch.pdf"));
-    m_dialogs->answerPrinter(true, toPdf(path));
+    m_dialogs->answerPrinter(true, pdf::choice(path));
     m_dialogs->answer(MsgAnswer::No);
     QTest::mouseClick(form().Command1, Qt::LeftButton);
 
@@ -353,7 +344,7 @@ void TestPrintingForm::entryThatCannotBeLoadedPrintsNoPage()
     open();
 
     const QString path = QDir(m_db->dir()).filePath(QStringLiteral("batch.pdf"));
-    m_dialogs->answerPrinter(true, toPdf(path));
+    m_dialogs->answerPrinter(true, pdf::choice(path));
     m_dialogs->answer(MsgAnswer::No);
     m_dialogs->answer(MsgAnswer::Ok);
     m_dialogs->answer(MsgAnswer::Ok);

@@ -1,18 +1,35 @@
 #pragma once
 
-// For tests: what a PDF holds, read back with poppler's tools (pdftotext -bbox-layout for the
-// words and their boxes, pdftoppm for a picture of a page). Sizes are in millimetres from the
-// page's top-left corner.
+// For tests: the printer dialog's choice of a PDF file, and what the PDF holds, read back with
+// poppler's tools (pdftotext -bbox-layout for the words and their boxes, pdftoppm for a picture of
+// a page). Sizes are in millimetres from the page's top-left corner.
 
 #include <QImage>
 #include <QList>
+#include <QPageSize>
+#include <QPrinter>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <functional>
+
 namespace pdf {
+
+// What a user picks in the printer dialog: A4 in this orientation, printed into the PDF file at
+// path (with no path, the printer the dialog shows).
+inline std::function<void(QPrinter &)> choice(const QString &path = QString(),
+                                              QPageLayout::Orientation orientation = QPageLayout::Portrait)
+{
+    return [=](QPrinter &p) {
+        if (!path.isEmpty())
+            p.setOutputFileName(path);
+        p.setPageSize(QPageSize(QPageSize::A4));
+        p.setPageOrientation(orientation);
+    };
+}
 
 constexpr double MillimetresPerPoint = 25.4 / 72.0;
 

@@ -12,21 +12,6 @@
 
 using namespace pq::printer;
 
-namespace {
-
-// What a user picks in the printer dialog: print to this PDF file on A4.
-std::function<void(QPrinter &)> toPdf(const QString &path, QPageLayout::Orientation orientation = QPageLayout::Portrait)
-{
-    return [=](QPrinter &p) {
-        p.setOutputFormat(QPrinter::PdfFormat);
-        p.setOutputFileName(path);
-        p.setPageSize(QPageSize(QPageSize::A4));
-        p.setPageOrientation(orientation);
-    };
-}
-
-} // namespace
-
 class TestPrinter : public QObject
 {
     Q_OBJECT
@@ -52,7 +37,7 @@ void TestPrinter::init() { QVERIFY(m_dir.isValid()); }
 void TestPrinter::choosePdf(QtPrinter &printer, const QString &path, QPageLayout::Orientation orientation)
 {
     pq::ui::ScriptedDialogs dialogs;
-    dialogs.answerPrinter(true, toPdf(path, orientation));
+    dialogs.answerPrinter(true, pdf::choice(path, orientation));
     QVERIFY(printer.showDialog(nullptr));
 }
 
