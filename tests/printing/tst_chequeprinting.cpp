@@ -9,8 +9,6 @@
 
 #include <QFileInfo>
 #include <QLocale>
-#include <QPageSize>
-#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 

@@ -25,8 +25,6 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPageSize>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>

@@ -5,8 +5,6 @@
 #include "platform/ui/ScriptedDialogs.h"
 
 #include <QFileInfo>
-#include <QPageSize>
-#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 
