@@ -15,12 +15,14 @@
 #include "platform/db/Money.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/printer/Printer.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FormFont.h"
 #include "platform/ui/GraphicalButton.h"
 #include "platform/ui/OleColor.h"
 #include "platform/ui/Twips.h"
+#include "printing/ChequePrinting.h"
 #include "wording/AmountFigures.h"
 #include "wording/FitTwoLines.h"
 #include "wording/LabelTextMeasurer.h"
@@ -188,7 +190,6 @@ void frmPayment::createControls(QWidget *form)
     });
 
     const forms::FormResources &resources = forms::FormResources::current();
-    // Printing the ticked entries is wired on by its own part.
     Command2 = new QPushButton(QStringLiteral("E&xport To Excel"), listPage);
     place(Command2, {7320, 4740, 1575, 315});
     // The list's filter goes with the export; its sort does not.
@@ -197,6 +198,8 @@ void frmPayment::createControls(QWidget *form)
     });
     Command1 = new QPushButton(QStringLiteral("P&rint Selected"), listPage);
     place(Command1, {9000, 4740, 1815, 315});
+    connect(Command1, &QAbstractButton::clicked, this,
+            [this] { printing::printSelected(*this, printer::Printer::current(), this->form()); });
     for (QPushButton *button : {Command2.data(), Command1.data()})
         button->setCursor(resources.pointer);
 
@@ -335,7 +338,8 @@ void frmPayment::createButtons(QWidget *form)
     for (int i = 0; i < 6; ++i)
         button(*members[i], QString::fromLatin1(captions[i]), {2940.0f + 900.0f * float(i), 5820, 795, 795},
                pictures.picture(i + 1));
-    // Printing the shown cheque is wired on by the printing.
+    connect(cmdPrint, &QAbstractButton::clicked, this,
+            [this] { printing::printCheque(*this, printer::Printer::current(), this->form()); });
 
     const struct
     {
@@ -859,6 +863,83 @@ bool frmPayment::listRowChanged()
         loaded = true;
     });
     return loaded;
+}
+
+bool frmPayment::hasEntries()
+{
+    connection(); // reports a database that did not open
+    return m_rsEntry->recordCount() > 0;
+}
+
+printing::ChequeFace frmPayment::face()
+{
+    const auto control = [this](const QWidget *c, const QString &text, bool ticked = false) {
+        const TwipRect place = twipRect(c);
+        return printing::FaceControl{text, place.left, place.top, ticked};
+    };
+    const auto box = [&control](const QCheckBox *c) { return control(c, c->text(), c->isChecked()); };
+    printing::ChequeFace f;
+    f.chkPayesAC = box(chkPayesAC);
+    f.dtpChequeDate = control(dtpChequeDate, QString());
+    if (dtpChequeDate->hasDate())
+        f.chequeDate = dtpChequeDate->date();
+    f.cmbPay1 = control(cmbPay1, cmbPay1->text());
+    f.cmbPay2 = control(cmbPay2, cmbPay2->text());
+    f.lblBanner = box(lblBanner);
+    f.lblRupees1 = control(lblRupees1, lblRupees1->text());
+    f.lblRupees2 = control(lblRupees2, lblRupees2->text());
+    f.txtAmount = control(txtAmount, txtAmount->text());
+    f.txtNotOver = control(txtNotOver, txtNotOver->text());
+    f.ChkNonNegotiable = box(ChkNonNegotiable);
+    f.lblAccountNo = control(lblAccountNo, lblAccountNo->text());
+    f.lblFor = control(lblFor, lblFor->text());
+    f.lblSignature = control(lblSignature, lblSignature->text());
+    f.imgChequeWidth = twipRect(imgCheque).width;
+    return f;
+}
+
+void frmPayment::selectTicked()
+{
+    connection(); // reports a database that did not open
+    // The form loads each entry itself as the batch moves along the list.
+    QScopedValueRollback moving(m_movingList, true);
+    m_rsList->setFilter(QStringLiteral("PrintCheque=-1"));
+    if (m_rsList->recordCount() > 0)
+        m_rsList->moveFirst();
+}
+
+bool frmPayment::atEnd()
+{
+    return m_rsList->isEOF();
+}
+
+bool frmPayment::loadCurrent()
+{
+    return listRowChanged();
+}
+
+QString frmPayment::currentChequeNo()
+{
+    return m_rsList->displayText(m_rsList->currentRow(), m_rsList->fieldIndex(column("ChequeNo")));
+}
+
+void frmPayment::next()
+{
+    QScopedValueRollback moving(m_movingList, true);
+    m_rsList->moveNext();
+}
+
+void frmPayment::clearSelection()
+{
+    {
+        QScopedValueRollback moving(m_movingList, true);
+        // The filter bar shows no filter that no longer holds.
+        for (int i = 0; i < TDBGrid1->columnCount(); ++i)
+            TDBGrid1->setFilterText(i, QString());
+        m_rsList->setFilter(QString());
+    }
+    // The details show the list's current entry again.
+    listRowChanged();
 }
 
 } // namespace pq::payments

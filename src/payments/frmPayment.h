@@ -2,6 +2,7 @@
 
 #include "chequebook/TwipRect.h"
 #include "forms/DataForm.h"
+#include "printing/ChequeSource.h"
 
 #include <QHash>
 #include <QPointer>
@@ -44,7 +45,7 @@ namespace pq::payments {
 // Choosing a bank moves the entry controls onto the bank's cheque layout, so each one stands where
 // it will be printed; the printing reads every printed control's text, state and twips place
 // from this form. One object for the whole run; its connection and row sets live while loaded.
-class frmPayment final : public forms::DataForm
+class frmPayment final : public forms::DataForm, private printing::ChequeSource
 {
     Q_OBJECT
 
@@ -189,6 +190,16 @@ private:
     // Re-reads the list after an entry was written, keeping that entry current in it.
     void requeryList(int entryId);
     int currentEntryId() const;
+
+    // What the printing reads of the form, and how it walks the ticked entries of the list.
+    bool hasEntries() override;
+    printing::ChequeFace face() override;
+    void selectTicked() override;
+    bool atEnd() override;
+    bool loadCurrent() override;
+    QString currentChequeNo() override;
+    void next() override;
+    void clearSelection() override;
 
     std::unique_ptr<db::Connection> m_cn;
     std::unique_ptr<db::Recordset> m_rsList;

@@ -1,0 +1,232 @@
+// Printing 1,000 ticked cheques across 20 banks into one PDF: through the payment form's
+// "P&rint Selected" (each entry loaded into the form, then printed), and the printing alone from
+// ready-made cheque faces.
+
+#include "app/MDIForm1.h"
+#include "chequebook/ChequeLayout.h"
+#include "data/ConnectionSettings.h"
+#include "data/Schema.h"
+#include "forms/FormResources.h"
+#include "payments/frmPayment.h"
+#include "platform/activex/Registry.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Money.h"
+#include "platform/db/Transaction.h"
+#include "platform/printer/QtPrinter.h"
+#include "platform/ui/Dialogs.h"
+#include "printing/ChequePrinting.h"
+#include "printing/ChequeSource.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPageSize>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+using pq::chequebook::ChequeLayout;
+using pq::chequebook::LayoutItem;
+using pq::printing::ChequeFace;
+using pq::printing::FaceControl;
+
+constexpr int Ticked = 1000;
+constexpr int Unticked = 1000;
+constexpr int Banks = 20;
+const QString Password = QStringLiteral("bench;pass#%*");
+
+// The printer dialog chooses the PDF file on A4 and the landscape question is answered No; any
+// other message box is a fault of the run, so it is printed.
+class BenchDialogs final : public pq::ui::Dialogs
+{
+public:
+    QString pdfPath;
+    int faults = 0;
+
+    pq::ui::MsgAnswer message(const pq::ui::Message &message, QWidget *) override
+    {
+        if (message.text == QLatin1String("Print In Landscape"))
+            return pq::ui::MsgAnswer::No;
+        ++faults;
+        std::fprintf(stderr, "message box: %s\n", qPrintable(message.text));
+        return pq::ui::buttonsOf(message.buttons).first();
+    }
+    QString openFileName(const pq::ui::OpenFileRequest &, QWidget *) override { return {}; }
+    bool choosePrinter(QPrinter &printer, QWidget *) override
+    {
+        printer.setOutputFileName(pdfPath);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        return true;
+    }
+    QDate today() override { return QDate(2024, 6, 1); }
+};
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    BenchDialogs dialogs;
+
+    Fixture()
+    {
+        dialogs.pdfPath = dir.filePath(QStringLiteral("batch.pdf"));
+        pq::data::createDatabase(dir.filePath(QStringLiteral("mdac.dll")), Password);
+        pq::db::Connection connection(pq::data::buildConnectionString(dir.path(), Password));
+        pq::db::Transaction transaction(connection);
+
+        // Each bank's places lie a little apart from the others'.
+        for (int b = 0; b < Banks; ++b) {
+            QStringList columns{"BankName", "CurrencyId", "AccountNo", "ForName", "Signature", "ChequeWidth",
+                                "ChequeHeight"};
+            QVariantList values{QStringLiteral("Bank %1 of Commerce").arg(b + 1, 2, 10, QLatin1Char('0')), 71,
+                                QStringLiteral("0012345%1").arg(b), QStringLiteral("For Traders %1").arg(b),
+                                QStringLiteral("Authorised Signatory"), 10290 - 40 * b, 3430};
+            const ChequeLayout layout = ChequeLayout::defaults();
+            for (int i = 0; i < pq::chequebook::LayoutItemCount; ++i) {
+                const auto item = LayoutItem(i);
+                columns << ChequeLayout::startXColumn(item) << ChequeLayout::startYColumn(item);
+                values << layout[item].startX + 13 * b << layout[item].startY + 11 * b;
+                if (ChequeLayout::isLine(item)) {
+                    columns << ChequeLayout::endXColumn(item);
+                    values << layout[item].endX + 13 * b;
+                }
+            }
+            connection.execute({QStringLiteral("INSERT INTO Bank_Master (%1) VALUES (%2)")
+                                    .arg(columns.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u',')),
+                                values});
+        }
+
+        const QString insert = QStringLiteral(
+            "INSERT INTO Bank_Entry (BankId, ChequeNo, EntryDate, ChequeDate, CurrencyId, Pay1, Pay2, Amount, "
+            "NotOver, PayesAC, BarrerValue, ChkNonNegotiable, PrintCheque, CancledFlag) "
+            "VALUES (?, ?, ?, ?, 71, ?, ?, ?, '15,00,000', 1, 1, 1, ?, 0)");
+        for (int i = 0; i < Ticked + Unticked; ++i) {
+            const QDate date = QDate(2024, 1, 1).addDays(i % 300);
+            connection.execute({insert,
+                                {i % Banks + 1, 100000 + i, date, date.addDays(3),
+                                 QStringLiteral("Payee number %1 ").arg(i), QStringLiteral(" "),
+                                 QVariant::fromValue(pq::db::Money::fromRaw(qint64(1234567 + i) * 10000 + 5000)),
+                                 i % 2 == 0}});
+        }
+        transaction.commit();
+
+        pq::ui::Dialogs::install(&dialogs);
+        pq::activex::setRegistryFolder(QStringLiteral(PQ_BIN_DIR));
+        // The main window's pictures and pointer go to the forms; the window itself stays closed.
+        pq::app::MDIForm1::instance();
+        pq::forms::FormResources::setConnectionString(pq::data::buildConnectionString(dir.path(), Password));
+    }
+};
+
+Fixture &fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+int pdfPages(const QString &path)
+{
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {path});
+    pdfinfo.waitForFinished();
+    for (const QByteArray &line : pdfinfo.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("Pages:"))
+            return line.mid(6).trimmed().toInt();
+    }
+    return -1;
+}
+
+void report(benchmark::State &state, const QString &pdfPath)
+{
+    state.counters["PDF_MB"] = double(QFileInfo(pdfPath).size()) / 1e6;
+    state.counters["pages"] = pdfPages(pdfPath);
+    if (fixture().dialogs.faults > 0)
+        state.SkipWithError("a message box other than the landscape question was shown");
+}
+
+void BM_PrintSelectedThroughTheForm(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    pq::payments::frmPayment &form = pq::payments::frmPayment::instance();
+    form.load();
+    QApplication::processEvents();
+    for (auto _ : state)
+        form.Command1->click();
+    report(state, f.dialogs.pdfPath);
+    form.unload();
+}
+BENCHMARK(BM_PrintSelectedThroughTheForm)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The list with every entry ticked, as cheque faces ready to print.
+class ReadyFaces final : public pq::printing::ChequeSource
+{
+public:
+    bool hasEntries() override { return true; }
+    ChequeFace face() override { return m_shown; }
+    void selectTicked() override { m_row = 0; }
+    bool atEnd() override { return m_row >= Ticked; }
+    bool loadCurrent() override
+    {
+        m_shown = faceOf(m_row);
+        return true;
+    }
+    QString currentChequeNo() override { return QString::number(m_row); }
+    void next() override { ++m_row; }
+    void clearSelection() override {}
+
+private:
+    static ChequeFace faceOf(int entry)
+    {
+        const int bank = entry % Banks;
+        const auto at = [&](const QString &text, float left, float top, bool ticked = false) {
+            return FaceControl{text, left + 13.0f * float(bank), top + 11.0f * float(bank), ticked};
+        };
+        ChequeFace f;
+        f.chkPayesAC = at(QStringLiteral("A/c Payee Only"), 1000, 100, true);
+        f.dtpChequeDate = at(QString(), 8000, 100);
+        f.chequeDate = QDate(2024, 1, 1).addDays(entry % 300);
+        f.cmbPay1 = at(QStringLiteral("Payee number %1 ").arg(entry), 1000, 500);
+        f.cmbPay2 = at(QStringLiteral(" "), 1000, 850);
+        f.lblBanner = at(QStringLiteral("***********"), 8000, 1150, true);
+        f.lblRupees1 = at(QStringLiteral(" Twelve Lakh Thirty Four Thousand Five Hundred Sixty Seven"), 1000, 1400);
+        f.lblRupees2 = at(QStringLiteral("and Paise Fifty Only"), 1000, 1750);
+        f.txtAmount = at(QStringLiteral("12,34,567.50"), 8000, 1550);
+        f.txtNotOver = at(QStringLiteral("15,00,000"), 1000, 2350);
+        f.ChkNonNegotiable = at(QStringLiteral("Non-Negotiable"), 1000, 2050, true);
+        f.lblAccountNo = at(QStringLiteral("0012345%1").arg(bank), 1000, 2650);
+        f.lblFor = at(QStringLiteral("For Traders %1").arg(bank), 8000, 2500);
+        f.lblSignature = at(QStringLiteral("Authorised Signatory"), 8000, 3050);
+        f.imgChequeWidth = float(10290 - 40 * bank);
+        return f;
+    }
+
+    int m_row = 0;
+    ChequeFace m_shown;
+};
+
+void BM_PrintFacesOnly(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    pq::printer::QtPrinter printer;
+    ReadyFaces faces;
+    for (auto _ : state)
+        pq::printing::printSelected(faces, printer);
+    report(state, f.dialogs.pdfPath);
+}
+BENCHMARK(BM_PrintFacesOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/printer/Printer.h"
+
+#include <QList>
+#include <QPrinter>
+
+namespace pq::printer {
+
+// One text as it goes onto the paper: its top-left corner in millimetres from the top-left of the
+// printable area, and the font it is printed in.
+struct PrintedText
+{
+    double x = 0;
+    double y = 0;
+    QString text;
+    QString fontName;
+    double pointSize = 0;
+    bool underline = false;
+
+    bool operator==(const PrintedText &) const = default;
+};
+
+using PrintedPage = QList<PrintedText>;
+
+// What every printer shares: the settings (held in a QPrinter, which the system printer dialog
+// edits), the font and the current position, and the page being printed, which is kept until it
+// is finished so that empty pages are never sent and an unfinished one can be dropped.
+// Subclasses say what becomes of a finished page and of the document.
+class BufferedPrinter : public Printer
+{
+public:
+    BufferedPrinter();
+    ~BufferedPrinter() override;
+
+    bool showDialog(QWidget *owner) override;
+    void setScaleMode(ScaleMode mode) override;
+    void setFontName(const QString &name) override;
+    void setFontSize(double points) override;
+    void setFontUnderline(bool underline) override;
+    void setOrientation(int orientation) override;
+    int orientation() const override;
+    int pageWidthTwips() const override;
+    void setCurrentX(double x) override { m_x = x; }
+    void setCurrentY(double y) override { m_y = y; }
+    double currentX() const override { return m_x; }
+    double currentY() const override { return m_y; }
+    void printText(const QString &text) override;
+    void newPage() override;
+    void discardPage() override;
+    void endDoc() override;
+    void abandonDoc() noexcept override;
+
+    // The settings the printer dialog shows and edits.
+    QPrinter &settings() { return m_printer; }
+
+protected:
+    // A finished page that holds something; the first one of a document starts the document.
+    virtual void sendPage(const PrintedPage &page) = 0;
+    // Ends the document (when a page was sent) so that the device prints it.
+    virtual void finishDocument() = 0;
+    // Cancels the document (when a page was sent).
+    virtual void cancelDocument() noexcept = 0;
+
+private:
+    void finishPage();
+    double toMillimetres(double position) const;
+    double fromMillimetres(double millimetres) const;
+
+    QPrinter m_printer;
+    ScaleMode m_scale = ScaleMode::Twips;
+    QString m_fontName;
+    double m_pointSize = 0;
+    bool m_underline = false;
+    double m_lineHeight = -1; // millimetres; worked out again after a font change
+    double m_x = 0;
+    double m_y = 0;
+    PrintedPage m_page;
+};
+
+} // namespace pq::printer

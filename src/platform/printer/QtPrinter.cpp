@@ -1,0 +1,84 @@
+#include "platform/printer/QtPrinter.h"
+
+#include "platform/core/Error.h"
+
+#include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPageLayout>
+
+namespace pq::printer {
+namespace {
+
+QString deviceName(const QPrinter &printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return QStringLiteral("the PDF file \"%1\"").arg(printer.outputFileName());
+    return QStringLiteral("the printer \"%1\"").arg(printer.printerName());
+}
+
+} // namespace
+
+QtPrinter::QtPrinter() = default;
+
+QtPrinter::~QtPrinter() { cancelDocument(); }
+
+void QtPrinter::startDocument()
+{
+    QPrinter &printer = settings();
+    // Positions count from the printable area: the margins are the least the device needs
+    // (none for a PDF file), whatever an earlier job or the dialog left.
+    QPageLayout layout = printer.pageLayout();
+    layout.setMargins(layout.minimumMargins());
+    printer.setPageLayout(layout);
+    printer.setFullPage(false);
+    if (!m_painter.begin(&printer))
+        throw Error(QStringLiteral("Printing could not start on %1.").arg(deviceName(printer)));
+}
+
+void QtPrinter::sendPage(const PrintedPage &page)
+{
+    QPrinter &printer = settings();
+    if (!m_painter.isActive())
+        startDocument();
+    else if (!printer.newPage())
+        throw Error(QStringLiteral("A new page could not be started on %1.").arg(deviceName(printer)));
+
+    const double dotsPerMillimetre = printer.resolution() / 25.4;
+    QFont font;
+    double ascent = -1;
+    for (const PrintedText &t : page) {
+        if (ascent < 0 || font.family() != t.fontName || font.pointSizeF() != t.pointSize
+            || font.underline() != t.underline) {
+            font = QFont(t.fontName);
+            font.setPointSizeF(t.pointSize);
+            font.setUnderline(t.underline);
+            m_painter.setFont(font);
+            ascent = QFontMetricsF(font, &printer).ascent();
+        }
+        // The position is the top of the line; QPainter places text by its baseline.
+        m_painter.drawText(QPointF(t.x * dotsPerMillimetre, t.y * dotsPerMillimetre + ascent), t.text);
+    }
+}
+
+void QtPrinter::finishDocument()
+{
+    if (!m_painter.isActive())
+        return;
+    if (!m_painter.end())
+        throw Error(QStringLiteral("Printing on %1 failed.").arg(deviceName(settings())));
+}
+
+void QtPrinter::cancelDocument() noexcept
+{
+    if (!m_painter.isActive())
+        return;
+    QPrinter &printer = settings();
+    printer.abort();
+    m_painter.end();
+    // A PDF engine cannot abort: the half-written file goes instead.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        QFile::remove(printer.outputFileName());
+}
+
+} // namespace pq::printer

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/printer/BufferedPrinter.h"
+
+#include <QPainter>
+
+namespace pq::printer {
+
+// Prints through Qt Print Support: on a printer of the system's print service (CUPS), with
+// positions counted from the printable area's top-left, or into a PDF file, which has no margins,
+// so that there they count from the page's corner.
+class QtPrinter final : public BufferedPrinter
+{
+public:
+    QtPrinter();
+    ~QtPrinter() override;
+
+protected:
+    void sendPage(const PrintedPage &page) override;
+    void finishDocument() override;
+    void cancelDocument() noexcept override;
+
+private:
+    void startDocument();
+
+    QPainter m_painter;
+};
+
+} // namespace pq::printer

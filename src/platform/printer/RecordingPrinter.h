@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/printer/BufferedPrinter.h"
+
+#include <QStringList>
+
+namespace pq::printer {
+
+// A printer for tests. It records every call that changes something, in order, as a line of text
+// ("dialog", "scale mm", "font Times New Roman", "size 11", "underline on", "orientation 2",
+// "print 50,20 text", "new page", "discard page", "end doc", "abandon doc"; a print line gives the
+// position in the current scale), and keeps the pages that a device would receive. A call can be
+// made to fail. While alive it is the printer in place.
+class RecordingPrinter final : public BufferedPrinter
+{
+public:
+    RecordingPrinter();
+    ~RecordingPrinter() override;
+
+    // The first call whose line contains part throws pq::Error(description) instead of acting.
+    void failAt(const QString &part, const QString &description);
+
+    const QStringList &calls() const { return m_calls; }
+    // Only the lines that print, without the "print " in front.
+    QStringList printed() const;
+    // The pages sent in each document that was finished, abandoned or is still open.
+    const QList<QList<PrintedPage>> &documents() const { return m_documents; }
+    int documentsFinished() const { return m_finished; }
+    int documentsAbandoned() const { return m_abandoned; }
+    void clear();
+
+    bool showDialog(QWidget *owner) override;
+    void setScaleMode(ScaleMode mode) override;
+    void setFontName(const QString &name) override;
+    void setFontSize(double points) override;
+    void setFontUnderline(bool underline) override;
+    void setOrientation(int orientation) override;
+    void printText(const QString &text) override;
+    void newPage() override;
+    void discardPage() override;
+    void endDoc() override;
+    void abandonDoc() noexcept override;
+
+protected:
+    void sendPage(const PrintedPage &page) override;
+    void finishDocument() override;
+    void cancelDocument() noexcept override;
+
+private:
+    void record(const QString &call);
+
+    Printer *m_replaced;
+    QStringList m_calls;
+    QString m_failPart;
+    QString m_failDescription;
+    QList<QList<PrintedPage>> m_documents;
+    bool m_open = false;
+    int m_finished = 0;
+    int m_abandoned = 0;
+};
+
+} // namespace pq::printer

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "printing/ChequeFace.h"
+
+#include <QtGlobal>
+
+class QWidget;
+
+namespace pq::printer {
+class Printer;
+}
+
+namespace pq::printing {
+
+class ChequeSource;
+
+// How the amount in figures goes onto the cheque.
+enum class Figures {
+    AsShown,        // the amount box's text unchanged
+    PrintGrouping,  // through the number format "##,##,##,###.00"
+};
+
+// The vertical landscape correction in millimetres: the page is wider than the bank's cheque,
+// which lies against the far edge. 0 in portrait.
+qint16 landscapeOffsetY(printer::Printer &printer, const ChequeFace &face);
+
+// Prints the cheque's elements in their order, each when its condition holds, at its control's
+// place converted to millimetres (twips / 50). The printer is set up for the job already.
+void printFace(printer::Printer &printer, const ChequeFace &face, Figures figures, qint16 offsetY);
+
+// "&Print": the cheque the form shows, on one page of a document of its own. A cancelled printer
+// dialog prints nothing; a failure abandons the document and is shown.
+void printCheque(ChequeSource &source, printer::Printer &printer, QWidget *owner = nullptr);
+
+// "P&rint Selected": every ticked entry of the list, in its order, one page each, in one document.
+// An entry that fails to load prints no page and is named in one message at the end; any other
+// failure stops the run, and the cheques finished before it still print. The list shows every
+// entry afterwards.
+void printSelected(ChequeSource &source, printer::Printer &printer, QWidget *owner = nullptr);
+
+} // namespace pq::printing

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "printing/ChequeFace.h"
+
+#include <QString>
+
+namespace pq::printing {
+
+// What the printing needs of the payment form. Failures throw pq::Error.
+class ChequeSource
+{
+public:
+    virtual ~ChequeSource();
+
+    // Whether the payment table holds any entry at all.
+    virtual bool hasEntries() = 0;
+    // The cheque as the form shows it now.
+    virtual ChequeFace face() = 0;
+
+    // Narrows the payment list to the ticked entries, in its order (replacing whatever filter it
+    // had), and moves to the first of them.
+    virtual void selectTicked() = 0;
+    // Past the list's last row.
+    virtual bool atEnd() = 0;
+    // Loads the list's current entry into the form, as moving to its row does. False when that
+    // failed; the form has then reported the failure itself.
+    virtual bool loadCurrent() = 0;
+    // The cheque number of the list's current entry, as the list shows it.
+    virtual QString currentChequeNo() = 0;
+    virtual void next() = 0;
+    // Shows every entry in the list again, with no filter.
+    virtual void clearSelection() = 0;
+};
+
+} // namespace pq::printing

@@ -1,0 +1,363 @@
+// Printing from the payment form, opened from the toolbar and driven with clicks and keys against
+// a database file of its own; the printer is the real one, printing into PDF files read back.
+
+#include "../chequebook/LayoutFixtures.h"
+#include "PdfReader.h"
+
+#include "TempDatabase.h"
+#include "app/MDIForm1.h"
+#include "controls/host/AutoComboHost.h"
+#include "controls/host/ZelTextHost.h"
+#include "data/Statements.h"
+#include "forms/FormResources.h"
+#include "payments/frmPayment.h"
+#include "platform/activex/Registry.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/ui/GraphicalButton.h"
+#include "platform/ui/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <memory>
+
+using namespace pq::chequebook;
+using pq::app::MDIForm1;
+using pq::db::Connection;
+using pq::payments::frmPayment;
+using pq::ui::MsgAnswer;
+using pq::ui::ScriptedDialogs;
+
+Q_DECLARE_METATYPE(pq::ui::MsgAnswer)
+
+namespace {
+
+frmPayment &form() { return frmPayment::instance(); }
+
+pq::grid::DataGrid *grid() { return form().TDBGrid1; }
+
+// Keys go through the window system to whatever has the focus, as a user's would.
+void type(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(MDIForm1::instance().window()->windowHandle(), c.toLatin1());
+}
+
+// Bank A's places, clear of each other so that every word can be found on the page.
+ChequeLayout layoutA()
+{
+    ChequeLayout layout = ChequeLayout::defaults();
+    layout[LayoutItem::Payes] = {5500, 2300};
+    return layout;
+}
+
+// Bank B's lie elsewhere on a narrower cheque.
+ChequeLayout layoutB()
+{
+    ChequeLayout layout = layoutA();
+    layout.chequeWidth = 9000;
+    for (ItemPlace &place : layout.items) {
+        place.startX += 400;
+        place.startY += 300;
+        if (place.endX != 0)
+            place.endX += 400;
+    }
+    return layout;
+}
+
+// The first word of a text printed at a layout place stands at twips / 50 millimetres.
+bool standsAt(const pdf::Page &page, const QString &word, float startX, float startY, double down = 0)
+{
+    const pdf::Word w = page.word(word);
+    const double x = startX / 50;
+    const double y = startY / 50 + down;
+    if (w.text == word && qAbs(w.xMin - x) < 0.5 && qAbs(w.yMin - y) < 0.5)
+        return true;
+    qWarning("%s at %g,%g; expected at %g,%g", qPrintable(word), w.xMin, w.yMin, x, y);
+    return false;
+}
+
+} // namespace
+
+class TestPrintingForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void printsTheShownCheque_data();
+    void printsTheShownCheque();
+    void nothingToPrint();
+    void printsEveryTickedEntryWhateverTheListShows();
+    void entryThatCannotBeLoadedPrintsNoPage();
+
+private:
+    int addBank(const QString &name, const ChequeLayout &layout);
+    // A payment with every element of the cheque filled.
+    int addEntry(int bankId, qint64 chequeNo, const QDate &entryDate, const QString &payee, const QString &amount,
+                 bool ticked);
+    void open();
+
+    std::unique_ptr<TempDatabase> m_db;
+    std::unique_ptr<Connection> m_cn;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+};
+
+void TestPrintingForm::initTestCase()
+{
+    // The offscreen platform's notes about the lists' popups stay out of the log.
+    static QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            if (!text.startsWith(QLatin1String("This plugin does not support")))
+                previous(type, context, text);
+        });
+    pq::activex::setRegistryFolder(qEnvironmentVariable("PAYQUILL_BIN_DIR"));
+    MDIForm1::instance().show();
+}
+
+void TestPrintingForm::init()
+{
+    m_db = std::make_unique<TempDatabase>();
+    m_cn = std::make_unique<Connection>(m_db->connect());
+    pq::forms::FormResources::setConnectionString(m_db->connectionString());
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_dialogs->setToday(QDate(2024, 3, 15));
+}
+
+void TestPrintingForm::cleanup()
+{
+    form().unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(m_dialogs->unusedAnswers(), 0);
+    m_dialogs.reset();
+    m_cn.reset();
+    m_db.reset();
+}
+
+int TestPrintingForm::addBank(const QString &name, const ChequeLayout &layout)
+{
+    pq::db::Recordset rs;
+    rs.open(*m_cn, pq::data::Statements::bankList());
+    rs.addNew();
+    rs.setValue(QStringLiteral("BankName"), name);
+    rs.setValue(QStringLiteral("CurrencyId"), pq::data::HomeCurrencyId);
+    rs.setValue(QStringLiteral("AccountNo"), QStringLiteral("AC-") + name.left(1));
+    rs.setValue(QStringLiteral("ForName"), QStringLiteral("For Orvane Traders"));
+    rs.setValue(QStringLiteral("Signature"), QStringLiteral("Authorised Signatory"));
+    writeLayout(rs, layout);
+    rs.update();
+    return rs.value(QStringLiteral("BankId")).toInt();
+}
+
+int TestPrintingForm::addEntry(int bankId, qint64 chequeNo, const QDate &entryDate, const QString &payee,
+                               const QString &amount, bool ticked)
+{
+    const int id = TempDatabase::addEntry(*m_cn, {.bankId = bankId, .chequeNo = chequeNo, .entryDate = entryDate,
+                                                  .amount = amount, .pay1 = payee, .chequeDate = QDate(2024, 3, 20),
+                                                  .print = ticked});
+    m_cn->execute({QStringLiteral("UPDATE Bank_Entry SET PayesAC = 1, BarrerValue = 1, ChkNonNegotiable = 1, "
+                                  "NotOver = '5,000' WHERE EntryId = ?"),
+                   {id}});
+    return id;
+}
+
+// Opens the form the way the toolbar does.
+void TestPrintingForm::open()
+{
+    QTest::mouseClick(MDIForm1::instance().cmdPayment, Qt::LeftButton);
+    QVERIFY(form().isLoaded());
+    QApplication::setActiveWindow(MDIForm1::instance().window());
+    QVERIFY(QTest::qWaitForWindowActive(MDIForm1::instance().window()));
+    MDIForm1::instance().mdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow *>(form().frame()));
+}
+
+void TestPrintingForm::printsTheShownCheque_data()
+{
+    QTest::addColumn<MsgAnswer>("landscape");
+    QTest::addColumn<double>("down");
+
+    QTest::newRow("portrait") << MsgAnswer::No << 0.0;
+    // A4 landscape is 16838 twips wide, the bank's cheque 10290: (16838 - 10290) / 56 = 116.9.
+    QTest::newRow("landscape") << MsgAnswer::Yes << 117.0;
+}
+
+void TestPrintingForm::printsTheShownCheque()
+{
+    QFETCH(MsgAnswer, landscape);
+    QFETCH(double, down);
+    const int a = addBank(QStringLiteral("Alpha Bank"), layoutA());
+    addEntry(a, 150, QDate(2024, 3, 10), QStringLiteral("Anand Rao"), QStringLiteral("1234567"), false);
+    open();
+    // The newest entry is shown; its figures are grouped the Indian way.
+    QTest::mouseClick(form().sstab1->tabBar(), Qt::LeftButton, {}, form().sstab1->tabBar()->tabRect(1).center());
+    QCOMPARE(form().txtAmount->text(), QStringLiteral("12,34,567.00"));
+
+    const QString path = QDir(m_db->dir()).filePath(QStringLiteral("cheque.pdf"));
+    m_dialogs->answerPrinter(true, pdf::choice(path));
+    m_dialogs->answer(landscape);
+    QTest::mouseClick(form().cmdPrint, Qt::LeftButton);
+
+    QCOMPARE(m_dialogs->messageTexts(), QStringList{QStringLiteral("Print In Landscape")});
+    const QList<pdf::Page> pages = pdf::read(path);
+    QCOMPARE(pages.size(), 1);
+    const pdf::Page &page = pages[0];
+    const ChequeLayout l = layoutA();
+    const auto at = [&](const QString &word, LayoutItem item, double up = 0) {
+        return standsAt(page, word, l[item].startX, l[item].startY, down - up);
+    };
+    QVERIFY(at(QStringLiteral("_____________"), LayoutItem::Payes, 4));
+    QVERIFY(at(QStringLiteral("A/c"), LayoutItem::Payes));
+    QVERIFY(at(QLocale::system().toString(QDate(2024, 3, 20), QLocale::ShortFormat).section(u' ', 0, 0),
+               LayoutItem::Date));
+    QVERIFY(at(QStringLiteral("Anand"), LayoutItem::Pay1));
+    QVERIFY(at(QStringLiteral("***********"), LayoutItem::Barrer));
+    QVERIFY(at(QStringLiteral("12,34,567.00"), LayoutItem::Amount));
+    QVERIFY(at(QStringLiteral("Not"), LayoutItem::NotOver));
+    QVERIFY(at(QStringLiteral("Non-Negotiable"), LayoutItem::NonNegotiable));
+    QVERIFY(at(QStringLiteral("AC-A"), LayoutItem::AccountNo));
+    QVERIFY(at(QStringLiteral("For"), LayoutItem::For));
+    QVERIFY(at(QStringLiteral("Authorised"), LayoutItem::Signature));
+    // The words line begins with a space, which moves its first word a little right.
+    const pdf::Word twelve = page.word(QStringLiteral("Twelve"));
+    QVERIFY(twelve.xMin > l[LayoutItem::Rupees1].startX / 50 && twelve.xMin < l[LayoutItem::Rupees1].startX / 50 + 1);
+    QVERIFY(qAbs(twelve.yMin - (l[LayoutItem::Rupees1].startY / 50 + down)) < 0.5);
+
+    if (landscape == MsgAnswer::No) {
+        // For a reviewer: the printed cheque and a picture of it beside the build.
+        const QDir build(qEnvironmentVariable("PAYQUILL_BIN_DIR") + QStringLiteral("/.."));
+        const QString kept = build.filePath(QStringLiteral("printed-cheque.pdf"));
+        QFile::remove(kept);
+        QVERIFY(QFile::copy(path, kept));
+        const QImage picture = pdf::render(kept, 150, build.filePath(QStringLiteral("printed-cheque.png")));
+        QVERIFY(!picture.isNull());
+        qInfo("Printed cheque: %s", qPrintable(QDir::cleanPath(kept)));
+    }
+}
+
+void TestPrintingForm::nothingToPrint()
+{
+    open();
+    // No entry at all: nothing is asked.
+    QTest::mouseClick(form().cmdPrint, Qt::LeftButton);
+    QCOMPARE(m_dialogs->printerRequests(), 0);
+    form().unload();
+
+    const int a = addBank(QStringLiteral("Alpha Bank"), layoutA());
+    addEntry(a, 150, QDate(2024, 3, 10), QStringLiteral("Anand"), QStringLiteral("10"), false);
+    open();
+    // A cancelled dialog prints nothing and asks nothing, for one cheque or the ticked ones.
+    const QString path = QDir(m_db->dir()).filePath(QStringLiteral("nothing.pdf"));
+    m_dialogs->answerPrinter(false, pdf::choice(path));
+    QTest::mouseClick(form().cmdPrint, Qt::LeftButton);
+    m_dialogs->answerPrinter(false, pdf::choice(path));
+    QTest::mouseClick(form().Command1, Qt::LeftButton);
+    QCOMPARE(m_dialogs->printerRequests(), 2);
+    QVERIFY(m_dialogs->messages().isEmpty());
+
+    // With nothing ticked no page goes to the printer, not even an empty one.
+    m_dialogs->answerPrinter(true, pdf::choice(path));
+    m_dialogs->answer(MsgAnswer::No);
+    QTest::mouseClick(form().Command1, Qt::LeftButton);
+    QCOMPARE(m_dialogs->messageTexts(), QStringList{QStringLiteral("Print In Landscape")});
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(form().rsList()->recordCount(), 1);
+}
+
+void TestPrintingForm::printsEveryTickedEntryWhateverTheListShows()
+{
+    const int a = addBank(QStringLiteral("Alpha Bank"), layoutA());
+    const int b = addBank(QStringLiteral("Beta Bank"), layoutB());
+    addEntry(a, 150, QDate(2024, 3, 10), QStringLiteral("Anand"), QStringLiteral("1234567"), true);
+    addEntry(b, 7, QDate(2024, 3, 9), QStringLiteral("Bela"), QStringLiteral("999"), true);
+    addEntry(a, 151, QDate(2024, 3, 8), QStringLiteral("Zubin"), QStringLiteral("5"), false);
+    addEntry(a, 152, QDate(2024, 3, 7), QStringLiteral("Chitra"), QStringLiteral("0.5"), true);
+    open();
+
+    // The list is filtered down to the unticked entry through the filter bar.
+    QTest::mouseClick(grid()->filterCell(6), Qt::LeftButton);
+    type(QStringLiteral("Zub"));
+    QCOMPARE(form().rsList()->recordCount(), 1);
+
+    const QString path = QDir(m_db->dir()).filePath(QStringLiteral("batch.pdf"));
+    m_dialogs->answerPrinter(true, pdf::choice(path));
+    m_dialogs->answer(MsgAnswer::No);
+    QTest::mouseClick(form().Command1, Qt::LeftButton);
+
+    // One page for each ticked entry, in the list's order, at its own bank's places, its figures
+    // grouped in threes.
+    QCOMPARE(m_dialogs->messageTexts(), QStringList{QStringLiteral("Print In Landscape")});
+    const QList<pdf::Page> pages = pdf::read(path);
+    QCOMPARE(pages.size(), 3);
+    const struct
+    {
+        const char *payee;
+        ChequeLayout layout;
+        const char *figures;
+    } expected[] = {
+        {"Anand", layoutA(), "1,234,567.00"},
+        {"Bela", layoutB(), "999.00"},
+        {"Chitra", layoutA(), ".50"},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const ChequeLayout &l = expected[i].layout;
+        QVERIFY(standsAt(pages[i], QLatin1String(expected[i].payee), l[LayoutItem::Pay1].startX,
+                         l[LayoutItem::Pay1].startY));
+        QVERIFY(standsAt(pages[i], QLatin1String(expected[i].figures), l[LayoutItem::Amount].startX,
+                         l[LayoutItem::Amount].startY));
+        QVERIFY(standsAt(pages[i], QStringLiteral("_____________"), l[LayoutItem::Payes].startX,
+                         l[LayoutItem::Payes].startY, -4));
+        QVERIFY(pages[i].word(QStringLiteral("Zubin")).text.isEmpty());
+    }
+
+    // Afterwards the list shows every entry, with no filter left in its filter bar, and the
+    // details show its current entry; the ticks stay.
+    QCOMPARE(form().rsList()->filter(), QString());
+    QCOMPARE(form().rsList()->recordCount(), 4);
+    QCOMPARE(grid()->model()->rowCount(), 4);
+    QCOMPARE(grid()->filterText(6), QString());
+    QCOMPARE(form().cmbPay1->text(), QStringLiteral("Anand"));
+    QCOMPARE(m_cn->scalar({QStringLiteral("SELECT COUNT(*) FROM Bank_Entry WHERE PrintCheque = -1"), {}}).toInt(), 3);
+}
+
+void TestPrintingForm::entryThatCannotBeLoadedPrintsNoPage()
+{
+    const int a = addBank(QStringLiteral("Alpha Bank"), layoutA());
+    const int broken = addBank(QStringLiteral("Broken Bank"), layoutA());
+    m_cn->execute({QStringLiteral("UPDATE Bank_Master SET BarrerStartY = NULL WHERE BankId = ?"), {broken}});
+    addEntry(a, 150, QDate(2024, 3, 10), QStringLiteral("Anand"), QStringLiteral("10"), true);
+    addEntry(broken, 9, QDate(2024, 3, 9), QStringLiteral("Bela"), QStringLiteral("20"), true);
+    addEntry(a, 152, QDate(2024, 3, 8), QStringLiteral("Chitra"), QStringLiteral("30"), true);
+    open();
+
+    const QString path = QDir(m_db->dir()).filePath(QStringLiteral("batch.pdf"));
+    m_dialogs->answerPrinter(true, pdf::choice(path));
+    m_dialogs->answer(MsgAnswer::No);
+    m_dialogs->answer(MsgAnswer::Ok);
+    m_dialogs->answer(MsgAnswer::Ok);
+    QTest::mouseClick(form().Command1, Qt::LeftButton);
+
+    // The row change reports its failure, the batch goes on, and the cheque left out is named.
+    QCOMPARE(m_dialogs->messageTexts(),
+             (QStringList{QStringLiteral("Print In Landscape"), QStringLiteral("The layout column BarrerStartY is empty."),
+                          QStringLiteral("These cheques were not printed: 9")}));
+    const QList<pdf::Page> pages = pdf::read(path);
+    QCOMPARE(pages.size(), 2);
+    QVERIFY(!pages[0].word(QStringLiteral("Anand")).text.isEmpty());
+    QVERIFY(!pages[1].word(QStringLiteral("Chitra")).text.isEmpty());
+    QCOMPARE(form().rsList()->recordCount(), 3);
+}
+
+QTEST_MAIN(TestPrintingForm)
+#include "tst_printingform.moc"
