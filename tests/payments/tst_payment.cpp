@@ -205,6 +205,7 @@ private slots:
     void payeeSplit_data();
     void payeeSplit();
     void savesANewPayment();
+    void tabWalksTheChequeInOrder();
     void saveChecks_data();
     void saveChecks();
     void chequeNumberTakenOnlyWithinItsBank();
@@ -644,6 +645,35 @@ void TestPayment::savesANewPayment()
     // The new payee is offered next time.
     click(form().cmdAdd);
     QCOMPARE(form().cmbPay1->list(form().cmbPay1->listCount() - 1), QStringLiteral("Ramachandran Venkataraman Iyer"));
+}
+
+// A clerk types a payment without the mouse: every entry control is one Tab stop (the cheque date's
+// tick box and its date two), in the order they stand on the cheque.
+void TestPayment::tabWalksTheChequeInOrder()
+{
+    addBank({QStringLiteral("Alpha Bank"), 71, narrowLayout()});
+    open();
+    // An accelerator clicks its button a moment later, as a click would look.
+    press(Qt::Key_A, Qt::AltModifier);
+    QTRY_COMPARE(form().mode(), DataForm::Mode::Adding);
+    QVERIFY(hasFocus(form().cmbBankName));
+    const auto focusIn = [](QWidget *control) {
+        QWidget *focused = QApplication::focusWidget();
+        return focused && (focused == control || control->isAncestorOf(focused));
+    };
+    const QList<QPair<const char *, QWidget *>> stops = {
+        {"cheque number", form().txtChequeNo},   {"entry date", form().dtpEntryDate},
+        {"narration", form().txtNarration},      {"currency", form().cmbCurrecny},
+        {"account payee", form().chkPayesAC},    {"cheque date's tick", form().dtpChequeDate->checkBox()},
+        {"cheque date", form().dtpChequeDate},   {"payee", form().cmbPay1},
+        {"bearer", form().lblBanner},            {"amount", form().txtAmount},
+        {"non-negotiable", form().ChkNonNegotiable}, {"not over", form().txtNotOver},
+        {"cancel", form().chkCancel},
+    };
+    for (const auto &[name, control] : stops) {
+        press(Qt::Key_Tab);
+        QVERIFY2(focusIn(control), name);
+    }
 }
 
 void TestPayment::saveChecks_data()

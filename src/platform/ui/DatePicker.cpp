@@ -5,17 +5,32 @@
 #include <QVariant>
 
 namespace pq::ui {
+namespace {
+// Tab leaves the date box as it leaves any other box; the day, month and year are reached with the
+// arrow keys or by typing. (Qt's date box walks its sections with Tab, three stops for one control.)
+class DateBox final : public QDateEdit
+{
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+} // namespace
 
 DatePicker::DatePicker(QWidget *parent, bool withCheckBox)
-    : QWidget(parent), m_edit(new QDateEdit(this))
+    : QWidget(parent)
 {
+    // The tick box comes first in the Tab order, as it stands first.
+    if (withCheckBox)
+        m_check = new QCheckBox(this);
+    m_edit = new DateBox(this);
     m_edit->setCalendarPopup(true);
     m_edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     // Dates are stored with four-digit years.
     m_edit->setDateRange(QDate(1000, 1, 1), QDate(9999, 12, 31));
     connect(m_edit, &QDateEdit::dateChanged, this, &DatePicker::changed);
-    if (withCheckBox) {
-        m_check = new QCheckBox(this);
+    if (m_check) {
         m_check->setChecked(true);
         connect(m_check, &QCheckBox::toggled, this, [this](bool ticked) {
             m_edit->setEnabled(ticked);

@@ -45,7 +45,7 @@ private:
     void layOut();
 
     QCheckBox *m_check = nullptr;
-    QDateEdit *m_edit;
+    QDateEdit *m_edit = nullptr;
 };
 
 } // namespace pq::ui
