@@ -8,6 +8,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FormFont.h"
 #include "platform/ui/GraphicalButton.h"
 #include "platform/ui/OleColor.h"
 #include "platform/ui/Twips.h"
@@ -89,8 +90,7 @@ void frmCurrencyMaster::createControls(QWidget *form)
     chkMillion = new QCheckBox(QStringLiteral("Calculate in Million(s)"), Frame1);
     plain(chkMillion);
     twips::place(chkMillion, 1440, 2100, 1995, 255);
-    // A stand-in font wider than the design's would cut the caption off; the frame has room.
-    chkMillion->resize(std::max(chkMillion->width(), chkMillion->sizeHint().width()), chkMillion->height());
+    ui::widenToCaption(chkMillion);
 
     const forms::FormResources &resources = forms::FormResources::current();
     const ui::ImageList &pictures = resources.ImageList2;

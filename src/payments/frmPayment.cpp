@@ -34,6 +34,7 @@
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <QTabWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace pq::payments {
@@ -264,6 +265,7 @@ void frmPayment::createPreview(QWidget *page)
     const auto checkBox = [this](QPointer<QCheckBox> &box, const char *caption, const TwipRect &rect, bool colored) {
         box = new QCheckBox(QString::fromLatin1(caption), Frame1);
         place(box, rect);
+        ui::widenToCaption(box);
         if (colored)
             setBackColor(box, ChequeControlColor);
     };
@@ -669,6 +671,9 @@ void frmPayment::showRecordCounter()
     setCaption(lblMessage, QStringLiteral("Record  %1   of   %2")
                                .arg(m_rsList->absolutePosition())
                                .arg(m_rsList->recordCount()));
+    // From its design place the counter would run past the form's right edge and lose the count.
+    const int room = lblMessage->parentWidget()->width() - lblMessage->width();
+    lblMessage->move(std::min(twips::toPixelsX(9840), std::max(0, room)), lblMessage->y());
 }
 
 void frmPayment::AddToDatabase()

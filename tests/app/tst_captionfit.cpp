@@ -7,13 +7,17 @@
 #include "app/frmSplash.h"
 #include "chequebook/frmChequeMaster.h"
 #include "currency/frmCurrencyMaster.h"
+#include "exchange/frmImport.h"
 #include "forms/FormResources.h"
+#include "payments/frmPayment.h"
 #include "platform/activex/Registry.h"
 #include "platform/ui/CaptionFit.h"
 #include "platform/ui/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -55,7 +59,8 @@ void TestCaptionFit::cleanup()
     pq::app::frmSplash::instance().unload();
     for (pq::ui::ChildForm *form : std::initializer_list<pq::ui::ChildForm *>{
              &pq::app::frmAbout::instance(), &pq::currency::frmCurrencyMaster::instance(),
-             &pq::chequebook::frmChequeMaster::instance()})
+             &pq::chequebook::frmChequeMaster::instance(), &pq::payments::frmPayment::instance(),
+             &pq::exchange::frmImport::instance()})
         form->unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(m_dialogs.messageTexts(), QStringList());
@@ -78,6 +83,15 @@ void TestCaptionFit::everyCaptionFits_data()
     QTest::newRow("About") << toolbar(&MDIForm1::cmdAbout, pq::app::frmAbout::instance());
     QTest::newRow("Currency Master") << toolbar(&MDIForm1::cmdCurrency, pq::currency::frmCurrencyMaster::instance());
     QTest::newRow("Cheque Book") << toolbar(&MDIForm1::cmdBankMaster, pq::chequebook::frmChequeMaster::instance());
+    QTest::newRow("Payment list") << toolbar(&MDIForm1::cmdPayment, pq::payments::frmPayment::instance());
+    QTest::newRow("Payment details") << std::function<QWidget *()>([] {
+        pq::payments::frmPayment &payment = pq::payments::frmPayment::instance();
+        QTest::mouseClick(MDIForm1::instance().cmdPayment, Qt::LeftButton);
+        QTabBar *tabs = payment.sstab1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        return payment.sstab1->currentIndex() == 1 ? payment.form() : nullptr;
+    });
+    QTest::newRow("Import") << toolbar(&MDIForm1::Command1, pq::exchange::frmImport::instance());
 }
 
 void TestCaptionFit::everyCaptionFits()

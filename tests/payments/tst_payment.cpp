@@ -871,6 +871,8 @@ void TestPayment::navigation()
     }
     QTEST(form().txtChequeNo->text(), "cheque");
     QTEST(form().lblMessage->text(), "counter");
+    // The whole counter stays readable inside the form.
+    QVERIFY(form().lblMessage->geometry().right() < form().form()->width());
     // The list follows.
     QCOMPARE(cell(grid()->row(), 2).toInt(), form().txtChequeNo->text().toInt());
 }

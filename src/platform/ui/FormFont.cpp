@@ -1,5 +1,8 @@
 #include "platform/ui/FormFont.h"
 
+#include <QWidget>
+#include <algorithm>
+
 namespace pq::ui {
 namespace {
 
@@ -27,6 +30,21 @@ QFont formFont(const char *family, double pointSize, bool bold, bool underline)
     font.setBold(bold);
     font.setUnderline(underline);
     return font;
+}
+
+} // namespace pq::ui
+
+namespace pq::ui {
+
+void widenToCaption(QWidget *box)
+{
+    const int needed = box->sizeHint().width();
+    if (needed <= box->width())
+        return;
+    int left = box->x();
+    if (const QWidget *parent = box->parentWidget())
+        left = std::max(0, std::min(left, parent->width() - needed));
+    box->setGeometry(left, box->y(), needed, box->height());
 }
 
 } // namespace pq::ui
