@@ -42,6 +42,8 @@ void frmImport::createControls(QWidget *form)
 
     TDBGrid1 = new grid::DataGrid(form);
     twips::place(TDBGrid1, 60, 720, 9375, 3615);
+    // The rows of one sheet are few and are put right, not searched: no filter bar.
+    TDBGrid1->setFilterBar(false);
     const char *columns[][2] = {{"Bank Name", "BankName"}, {"Cheque No", "ChequeNo"},
                                 {"Cheque Date", "ChequeDate"}, {"Payee Name", "PayeeName"},
                                 {"Amount", "Amount"}, {"BankErr", "BankErr"}, {"ChqNoErr", "ChqNoErr"}};

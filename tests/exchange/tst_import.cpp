@@ -12,6 +12,7 @@
 #include "platform/ui/Twips.h"
 #include "wording/LabelTextMeasurer.h"
 
+#include <QLineEdit>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -203,6 +204,8 @@ void TestImport::opensFromTheToolbarAsDesigned()
         captions << form().TDBGrid1->caption(c);
     QCOMPARE(captions, (QStringList{"Bank Name", "Cheque No", "Cheque Date", "Payee Name", "Amount", "BankErr",
                                     "ChqNoErr"}));
+    QLineEdit *filter = form().TDBGrid1->filterCell(0);
+    QVERIFY(!filter || !filter->isVisibleTo(form().form()));
     // Importing before a file was chosen does nothing.
     importRecords();
     QCOMPARE(entryCount(), 0);
