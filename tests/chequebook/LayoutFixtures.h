@@ -1,10 +1,13 @@
 #pragma once
 
-// What the cheque book tests share: readable layout places in failure messages, and a layout
-// written straight into a Bank_Master row.
+// What the cheque book tests share: readable layout places in failure messages, a layout written
+// straight into a Bank_Master row, and a bank added with its layout.
 
 #include "chequebook/ChequeLayout.h"
 #include "chequebook/TwipRect.h"
+#include "data/Schema.h"
+#include "data/Statements.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
 #include <QtTest>
@@ -34,6 +37,33 @@ inline void writeLayout(db::Recordset &row, const ChequeLayout &layout, int drif
     }
     for (const char *column : {"DriftXLandscape", "DriftYLandscape", "DriftXPortrait", "DriftYPortrait"})
         row.setValue(QLatin1String(column), drift);
+}
+
+struct Bank
+{
+    QString name;
+    int currencyId = data::HomeCurrencyId;
+    ChequeLayout layout = ChequeLayout::defaults();
+    QString accountNo;
+    QString forName;
+    QString signature;
+    int drift = 0;
+};
+
+// Adds bank the way the cheque book form stores one; returns its id.
+inline int addBank(db::Connection &c, const Bank &bank)
+{
+    db::Recordset rs;
+    rs.open(c, data::Statements::bankList());
+    rs.addNew();
+    rs.setValue(QStringLiteral("BankName"), bank.name);
+    rs.setValue(QStringLiteral("CurrencyId"), bank.currencyId);
+    rs.setValue(QStringLiteral("AccountNo"), bank.accountNo);
+    rs.setValue(QStringLiteral("ForName"), bank.forName);
+    rs.setValue(QStringLiteral("Signature"), bank.signature);
+    writeLayout(rs, bank.layout, bank.drift);
+    rs.update();
+    return rs.value(QStringLiteral("BankId")).toInt();
 }
 
 } // namespace pq::chequebook

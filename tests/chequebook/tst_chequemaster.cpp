@@ -2,9 +2,8 @@
 // a database file of its own.
 
 #include "DesignerMouse.h"
-#include "LayoutFixtures.h"
+#include "FormTest.h"
 
-#include "TempDatabase.h"
 #include "app/MDIForm1.h"
 #include "forms/FormResources.h"
 #include "chequebook/ChequeLayout.h"
@@ -13,18 +12,14 @@
 #include "controls/host/AutoComboHost.h"
 #include "controls/host/ZelTextHost.h"
 #include "data/Statements.h"
-#include "platform/activex/Registry.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/GraphicalButton.h"
-#include "platform/ui/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QRubberBand>
 #include <algorithm>
 #include <memory>
@@ -37,7 +32,7 @@ using pq::db::Recordset;
 using pq::forms::DataForm;
 using pq::ui::MsgAnswer;
 using pq::ui::MsgIcon;
-using pq::ui::ScriptedDialogs;
+using namespace formtest;
 using Item = DesignerItem;
 
 namespace {
@@ -52,33 +47,6 @@ LayoutDesigner *designer()
     return form().Frame1;
 }
 
-QRect twipsRect(double left, double top, double width, double height)
-{
-    return QRect(pq::twips::toPixelsX(left), pq::twips::toPixelsY(top), pq::twips::toPixelsX(width),
-                 pq::twips::toPixelsY(height));
-}
-
-QWindow *mainWindow()
-{
-    return MDIForm1::instance().window()->windowHandle();
-}
-
-// Keys go through the window system to whatever has the focus, as a user's would.
-void type(const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 128)
-            QTest::keyClick(mainWindow(), c.toLatin1());
-        else // a letter of another script, as a keyboard layout for it gives
-            QTest::sendKeyEvent(QTest::Click, mainWindow(), Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
-{
-    QTest::keyClick(mainWindow(), key, modifiers);
-}
-
 // A click into the bank list, on its first row.
 void clickList()
 {
@@ -89,16 +57,6 @@ bool dragOutlineShown()
 {
     const auto outlines = form().form()->window()->findChildren<QRubberBand *>();
     return std::any_of(outlines.begin(), outlines.end(), [](QRubberBand *band) { return band->isVisible(); });
-}
-
-void click(QWidget *widget)
-{
-    QTest::mouseClick(widget, Qt::LeftButton);
-}
-
-QLineEdit *editOf(QWidget *host)
-{
-    return host->findChild<QLineEdit *>();
 }
 
 // Clicks into the bank name and types over what it held.
@@ -120,11 +78,6 @@ void chooseCurrency(const QString &start)
     click(editOf(form().cmbCurrecny));
     type(start);
     press(Qt::Key_Return);
-}
-
-bool hasFocus(QWidget *host)
-{
-    return QApplication::focusWidget() && host->isAncestorOf(QApplication::focusWidget());
 }
 
 QString shownBank(int row)
@@ -150,7 +103,7 @@ ChequeLayout oddLayout()
 
 } // namespace
 
-class TestChequeMaster : public QObject
+class TestChequeMaster : public QObject, private FormTest
 {
     Q_OBJECT
 
@@ -182,71 +135,25 @@ private slots:
     void missingDatabaseIsReported();
 
 private:
-    struct Bank
-    {
-        QString name;
-        int currencyId = pq::data::HomeCurrencyId;
-        ChequeLayout layout = ChequeLayout::defaults();
-        QString accountNo;
-        QString forName;
-        QString signature;
-        int drift = 0;
-    };
-    int addBank(const Bank &bank);
     // The stored row of a bank, by id.
     std::unique_ptr<Recordset> bankRow(int bankId);
     void open();
     void pressMode(const QString &mode);
-
-    std::unique_ptr<TempDatabase> m_db;
-    std::unique_ptr<Connection> m_cn;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
 };
 
 void TestChequeMaster::initTestCase()
 {
-    // The offscreen platform's notes about the currency list's popup stay out of the log.
-    static QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
-            if (!text.startsWith(QLatin1String("This plugin does not support")))
-                previous(type, context, text);
-        });
-    pq::activex::setRegistryFolder(qEnvironmentVariable("PAYQUILL_BIN_DIR"));
-    MDIForm1::instance().show();
+    showMainWindow();
 }
 
 void TestChequeMaster::init()
 {
-    m_db = std::make_unique<TempDatabase>();
-    m_cn = std::make_unique<Connection>(m_db->connect());
-    pq::forms::FormResources::setConnectionString(m_db->connectionString());
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_dialogs->setToday(QDate(2024, 3, 15));
+    startCase();
 }
 
 void TestChequeMaster::cleanup()
 {
-    form().unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(m_dialogs->unusedAnswers(), 0);
-    m_dialogs.reset();
-    m_cn.reset();
-    m_db.reset();
-}
-
-int TestChequeMaster::addBank(const Bank &bank)
-{
-    Recordset rs;
-    rs.open(*m_cn, pq::data::Statements::bankList());
-    rs.addNew();
-    rs.setValue(QStringLiteral("BankName"), bank.name);
-    rs.setValue(QStringLiteral("CurrencyId"), bank.currencyId);
-    rs.setValue(QStringLiteral("AccountNo"), bank.accountNo);
-    rs.setValue(QStringLiteral("ForName"), bank.forName);
-    rs.setValue(QStringLiteral("Signature"), bank.signature);
-    writeLayout(rs, bank.layout, bank.drift);
-    rs.update();
-    return rs.value(QStringLiteral("BankId")).toInt();
+    endCase(form());
 }
 
 std::unique_ptr<Recordset> TestChequeMaster::bankRow(int bankId)
@@ -259,11 +166,7 @@ std::unique_ptr<Recordset> TestChequeMaster::bankRow(int bankId)
 // Opens the form the way the toolbar does.
 void TestChequeMaster::open()
 {
-    click(MDIForm1::instance().cmdBankMaster);
-    QVERIFY(form().isLoaded());
-    QApplication::setActiveWindow(MDIForm1::instance().window());
-    QVERIFY(QTest::qWaitForWindowActive(MDIForm1::instance().window()));
-    MDIForm1::instance().mdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow *>(form().frame()));
+    openFromToolbar(MDIForm1::instance().cmdBankMaster, form());
     clickList();
 }
 

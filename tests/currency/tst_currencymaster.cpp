@@ -1,15 +1,11 @@
-#include "TempDatabase.h"
+#include "FormTest.h"
 
 #include "app/MDIForm1.h"
-#include "forms/FormResources.h"
 #include "controls/host/ZelTextHost.h"
 #include "currency/frmCurrencyMaster.h"
-#include "platform/activex/Registry.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/GraphicalButton.h"
-#include "platform/ui/ScriptedDialogs.h"
-#include "platform/ui/Twips.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,43 +15,25 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QTest>
-#include <memory>
 
 using pq::app::MDIForm1;
 using pq::currency::frmCurrencyMaster;
 using pq::db::Connection;
 using pq::forms::DataForm;
 using namespace pq::ui;
+using formtest::click;
+using formtest::press;
+using formtest::twipsRect;
 
 namespace {
 
 frmCurrencyMaster &form() { return frmCurrencyMaster::instance(); }
 
-QRect twipsRect(double left, double top, double width, double height)
-{
-    return QRect(pq::twips::toPixelsX(left), pq::twips::toPixelsY(top), pq::twips::toPixelsX(width),
-                 pq::twips::toPixelsY(height));
-}
-
 // Keys go through the main window, to whatever has the focus, as a user's would.
 void type(const QString &text)
 {
     QTest::keyClicks(QApplication::focusWidget(), text);
-}
-
-// Keys pressed on the keyboard go through the window system, to whatever has the focus, shortcuts
-// first.
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
-{
-    QTest::keyClick(MDIForm1::instance().window()->windowHandle(), key, modifiers);
-}
-
-void click(QWidget *widget)
-{
-    QTest::mouseClick(widget, Qt::LeftButton);
 }
 
 // Clicks into a text box and types into it, replacing what it held.
@@ -98,14 +76,11 @@ QString shownCountry(int row) { return form().TDBGrid1->model()->index(row, 0).d
 
 } // namespace
 
-class TestCurrencyMaster : public QObject
+class TestCurrencyMaster : public QObject, private formtest::FormTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TempDatabase> m_db;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-
     Connection connect() const { return m_db->connect(); }
     int currencyCount()
     {
@@ -120,11 +95,7 @@ private:
     // Opens the form the way the toolbar does.
     void open()
     {
-        click(MDIForm1::instance().cmdCurrency);
-        QVERIFY(form().isLoaded());
-        QApplication::setActiveWindow(MDIForm1::instance().window());
-        QVERIFY(QTest::qWaitForWindowActive(MDIForm1::instance().window()));
-        MDIForm1::instance().mdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow *>(form().frame()));
+        formtest::openFromToolbar(MDIForm1::instance().cmdCurrency, form());
         // Into the list, on its first row.
         QTest::mouseClick(form().TDBGrid1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     }
@@ -153,24 +124,17 @@ private slots:
 
 void TestCurrencyMaster::initTestCase()
 {
-    pq::activex::setRegistryFolder(qEnvironmentVariable("PAYQUILL_BIN_DIR"));
-    MDIForm1::instance().show();
+    formtest::showMainWindow();
 }
 
 void TestCurrencyMaster::init()
 {
-    m_db = std::make_unique<TempDatabase>();
-    pq::forms::FormResources::setConnectionString(m_db->connectionString());
-    m_dialogs = std::make_unique<ScriptedDialogs>();
+    startCase();
 }
 
 void TestCurrencyMaster::cleanup()
 {
-    form().unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(m_dialogs->unusedAnswers(), 0);
-    m_dialogs.reset();
-    m_db.reset();
+    endCase(form());
 }
 
 void TestCurrencyMaster::opensFromTheToolbarAsDesigned()

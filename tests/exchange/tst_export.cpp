@@ -1,25 +1,18 @@
-#include "LayoutFixtures.h"
+#include "FormTest.h"
 #include "SheetFixtures.h"
-#include "TempDatabase.h"
 
 #include "app/MDIForm1.h"
 #include "data/Statements.h"
 #include "exchange/ExportRecordsetToExcel.h"
-#include "forms/FormResources.h"
 #include "payments/frmPayment.h"
-#include "platform/activex/Registry.h"
-#include "platform/db/Connection.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/RecordingShell.h"
-#include "platform/ui/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -77,15 +70,12 @@ QList<int> chequeNumbers(const sheets::Workbook &book)
 
 } // namespace
 
-class TestExport : public QObject
+class TestExport : public QObject, private formtest::FormTest
 {
     Q_OBJECT
 
 private:
     QTemporaryDir m_home;
-    std::unique_ptr<TempDatabase> m_db;
-    std::unique_ptr<Connection> m_cn;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<RecordingShell> m_shell;
 
     QString documents() const { return QDir(m_home.path()).filePath(QStringLiteral("Documents")); }
@@ -120,16 +110,12 @@ void TestExport::initTestCase()
     qputenv("HOME", QFile::encodeName(m_home.path()));
     qunsetenv("XDG_CONFIG_HOME");
     QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), documents());
-    pq::activex::setRegistryFolder(qEnvironmentVariable("PAYQUILL_BIN_DIR"));
-    MDIForm1::instance().show();
+    formtest::showMainWindow();
 }
 
 void TestExport::init()
 {
-    m_db = std::make_unique<TempDatabase>();
-    m_cn = std::make_unique<Connection>(m_db->connect());
-    pq::forms::FormResources::setConnectionString(m_db->connectionString());
-    m_dialogs = std::make_unique<ScriptedDialogs>();
+    startCase();
     m_shell = std::make_unique<RecordingShell>();
     const int axis = TempDatabase::addBank(*m_cn, QStringLiteral("Axis Bank"));
     const int baroda = TempDatabase::addBank(*m_cn, QStringLiteral("Bank of Baroda"));
@@ -157,13 +143,8 @@ void TestExport::init()
 
 void TestExport::cleanup()
 {
-    frmPayment::instance().unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(m_dialogs->unusedAnswers(), 0);
     m_shell.reset();
-    m_dialogs.reset();
-    m_cn.reset();
-    m_db.reset();
+    endCase(frmPayment::instance());
     QDir(documents()).removeRecursively();
 }
 
@@ -288,12 +269,8 @@ void TestExport::theListsButtonExportsWhatItsFilterLeaves()
         banks.update();
     }
 
-    QTest::mouseClick(MDIForm1::instance().cmdPayment, Qt::LeftButton);
     frmPayment &form = frmPayment::instance();
-    QVERIFY(form.isLoaded());
-    QApplication::setActiveWindow(MDIForm1::instance().window());
-    QVERIFY(QTest::qWaitForWindowActive(MDIForm1::instance().window()));
-    MDIForm1::instance().mdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow *>(form.frame()));
+    formtest::openFromToolbar(MDIForm1::instance().cmdPayment, form);
 
     // Sorted by cheque number, then narrowed to one bank by typing into its filter cell.
     pq::grid::DataGrid *grid = form.TDBGrid1;

@@ -1,27 +1,20 @@
+#include "FormTest.h"
 #include "SheetFixtures.h"
-#include "TempDatabase.h"
 
 #include "app/MDIForm1.h"
 #include "data/Statements.h"
 #include "exchange/frmImport.h"
-#include "forms/FormResources.h"
-#include "platform/activex/Registry.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/DataGrid.h"
-#include "platform/ui/ScriptedDialogs.h"
-#include "platform/ui/Twips.h"
 #include "wording/LabelTextMeasurer.h"
 
 #include <QLineEdit>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <memory>
 
 using pq::app::MDIForm1;
 using pq::db::Connection;
@@ -29,18 +22,12 @@ using pq::db::Money;
 using pq::db::Recordset;
 using pq::exchange::frmImport;
 using namespace pq::ui;
+using formtest::click;
+using formtest::twipsRect;
 
 namespace {
 
 frmImport &form() { return frmImport::instance(); }
-
-QRect twipsRect(double left, double top, double width, double height)
-{
-    return QRect(pq::twips::toPixelsX(left), pq::twips::toPixelsY(top), pq::twips::toPixelsX(width),
-                 pq::twips::toPixelsY(height));
-}
-
-void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
 const QVariantList Heading = {QStringLiteral("Bank"), QStringLiteral("Cheque"), QStringLiteral("Date"),
                               QStringLiteral("Payee"), QStringLiteral("Amount")};
@@ -73,27 +60,17 @@ QStringList gridColumn(int column)
 
 } // namespace
 
-class TestImport : public QObject
+class TestImport : public QObject, private formtest::FormTest
 {
     Q_OBJECT
 
 private:
     QTemporaryDir m_files;
-    std::unique_ptr<TempDatabase> m_db;
-    std::unique_ptr<Connection> m_cn;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
     int m_axis = 0;
     int m_baroda = 0;
 
     // Opens the form the way the toolbar does.
-    void open()
-    {
-        click(MDIForm1::instance().Command1);
-        QVERIFY(form().isLoaded());
-        QApplication::setActiveWindow(MDIForm1::instance().window());
-        QVERIFY(QTest::qWaitForWindowActive(MDIForm1::instance().window()));
-        MDIForm1::instance().mdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow *>(form().frame()));
-    }
+    void open() { formtest::openFromToolbar(MDIForm1::instance().Command1, form()); }
     // Writes a workbook whose "Sheet1" holds the heading row and rows; returns its path.
     QString workbook(const QString &name, const QList<QVariantList> &rows)
     {
@@ -156,16 +133,12 @@ private slots:
 
 void TestImport::initTestCase()
 {
-    pq::activex::setRegistryFolder(qEnvironmentVariable("PAYQUILL_BIN_DIR"));
-    MDIForm1::instance().show();
+    formtest::showMainWindow();
 }
 
 void TestImport::init()
 {
-    m_db = std::make_unique<TempDatabase>();
-    m_cn = std::make_unique<Connection>(m_db->connect());
-    pq::forms::FormResources::setConnectionString(m_db->connectionString());
-    m_dialogs = std::make_unique<ScriptedDialogs>();
+    startCase();
     m_axis = TempDatabase::addBank(*m_cn, QStringLiteral("Axis Bank"));
     m_baroda = TempDatabase::addBank(*m_cn, QStringLiteral("Bank of Baroda"));
     const QString layout = QStringLiteral(
@@ -178,12 +151,7 @@ void TestImport::init()
 
 void TestImport::cleanup()
 {
-    form().unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(m_dialogs->unusedAnswers(), 0);
-    m_dialogs.reset();
-    m_cn.reset();
-    m_db.reset();
+    endCase(form());
 }
 
 void TestImport::opensFromTheToolbarAsDesigned()

@@ -1,23 +1,17 @@
 // The payment form opened from the toolbar and driven with real keys and clicks against a
 // database file of its own.
 
-#include "../chequebook/LayoutFixtures.h"
-
-#include "TempDatabase.h"
+#include "FormTest.h"
 #include "app/MDIForm1.h"
 #include "chequebook/ChequeLayout.h"
 #include "chequebook/ChequePicture.h"
 #include "controls/host/AutoComboHost.h"
 #include "controls/host/ZelTextHost.h"
-#include "data/Statements.h"
 #include "forms/FormResources.h"
 #include "payments/frmPayment.h"
-#include "platform/activex/Registry.h"
-#include "platform/db/Recordset.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/GraphicalButton.h"
-#include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Twips.h"
 #include "wording/FitTwoLines.h"
 #include "wording/LabelTextMeasurer.h"
@@ -28,25 +22,21 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <memory>
 
 using namespace pq::chequebook;
 using pq::app::MDIForm1;
 using pq::controls::AutoComboHost;
 using pq::db::Connection;
-using pq::db::Recordset;
 using pq::forms::DataForm;
 using pq::payments::frmPayment;
 using pq::ui::Message;
 using pq::ui::MsgAnswer;
 using pq::ui::MsgButtons;
 using pq::ui::MsgIcon;
-using pq::ui::ScriptedDialogs;
+using namespace formtest;
 
 namespace {
 
@@ -55,62 +45,12 @@ frmPayment &form()
     return frmPayment::instance();
 }
 
-QWindow *mainWindow()
-{
-    return MDIForm1::instance().window()->windowHandle();
-}
-
-// Keys go through the window system to whatever has the focus, as a user's would.
-void type(const QString &text)
-{
-    for (const QChar c : text)
-        QTest::keyClick(mainWindow(), c.toLatin1());
-}
-
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
-{
-    QTest::keyClick(mainWindow(), key, modifiers);
-}
-
-void click(QWidget *widget)
-{
-    QTest::mouseClick(widget, Qt::LeftButton);
-}
-
-QLineEdit *editOf(QWidget *host)
-{
-    return host->findChild<QLineEdit *>();
-}
-
-// Clicks into a box and types over everything it held.
-void fill(QWidget *host, const QString &text)
-{
-    click(editOf(host));
-    press(Qt::Key_Home);
-    press(Qt::Key_End, Qt::ShiftModifier);
-    if (text.isEmpty())
-        press(Qt::Key_Delete);
-    else
-        type(text);
-}
-
 // Types the beginning of an item into a choice box, which completes and selects it; Enter then
 // moves on to the next control.
 void choose(AutoComboHost *box, const QString &start)
 {
     fill(box, start);
     press(Qt::Key_Return);
-}
-
-bool hasFocus(QWidget *host)
-{
-    return QApplication::focusWidget() && host->isAncestorOf(QApplication::focusWidget());
-}
-
-QRect twipsRect(double left, double top, double width, double height)
-{
-    return QRect(pq::twips::toPixelsX(left), pq::twips::toPixelsY(top), pq::twips::toPixelsX(width),
-                 pq::twips::toPixelsY(height));
 }
 
 pq::grid::DataGrid *grid()
@@ -184,7 +124,7 @@ const QString TooLarge = QStringLiteral("The amount is too large to write in wor
 
 } // namespace
 
-class TestPayment : public QObject
+class TestPayment : public QObject, private FormTest
 {
     Q_OBJECT
 
@@ -221,85 +161,29 @@ private slots:
     void screenshotOfTheDetails();
 
 private:
-    struct Bank
-    {
-        QString name;
-        int currencyId = pq::data::HomeCurrencyId;
-        ChequeLayout layout = ChequeLayout::defaults();
-        QString accountNo;
-        QString forName;
-        QString signature;
-    };
-    int addBank(const Bank &bank);
-    int addEntry(const TempDatabase::Entry &entry) { return TempDatabase::addEntry(*m_cn, entry); }
     QVariant stored(int entryId, const char *column);
-    void open();
-
-    std::unique_ptr<TempDatabase> m_db;
-    std::unique_ptr<Connection> m_cn;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    void open() { openFromToolbar(MDIForm1::instance().cmdPayment, form()); }
 };
 
 void TestPayment::initTestCase()
 {
-    // The offscreen platform's notes about the lists' popups stay out of the log.
-    static QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
-            if (!text.startsWith(QLatin1String("This plugin does not support")))
-                previous(type, context, text);
-        });
-    pq::activex::setRegistryFolder(qEnvironmentVariable("PAYQUILL_BIN_DIR"));
-    MDIForm1::instance().show();
+    showMainWindow();
 }
 
 void TestPayment::init()
 {
-    m_db = std::make_unique<TempDatabase>();
-    m_cn = std::make_unique<Connection>(m_db->connect());
-    pq::forms::FormResources::setConnectionString(m_db->connectionString());
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_dialogs->setToday(QDate(2024, 3, 15));
+    startCase();
 }
 
 void TestPayment::cleanup()
 {
-    form().unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(m_dialogs->unusedAnswers(), 0);
-    m_dialogs.reset();
-    m_cn.reset();
-    m_db.reset();
-}
-
-int TestPayment::addBank(const Bank &bank)
-{
-    Recordset rs;
-    rs.open(*m_cn, pq::data::Statements::bankList());
-    rs.addNew();
-    rs.setValue(QStringLiteral("BankName"), bank.name);
-    rs.setValue(QStringLiteral("CurrencyId"), bank.currencyId);
-    rs.setValue(QStringLiteral("AccountNo"), bank.accountNo);
-    rs.setValue(QStringLiteral("ForName"), bank.forName);
-    rs.setValue(QStringLiteral("Signature"), bank.signature);
-    writeLayout(rs, bank.layout);
-    rs.update();
-    return rs.value(QStringLiteral("BankId")).toInt();
+    endCase(form());
 }
 
 QVariant TestPayment::stored(int entryId, const char *column)
 {
     return m_cn->scalar({QStringLiteral("SELECT \"%1\" FROM Bank_Entry WHERE EntryId = ?").arg(QLatin1String(column)),
                          {entryId}});
-}
-
-// Opens the form the way the toolbar does.
-void TestPayment::open()
-{
-    click(MDIForm1::instance().cmdPayment);
-    QVERIFY(form().isLoaded());
-    QApplication::setActiveWindow(MDIForm1::instance().window());
-    QVERIFY(QTest::qWaitForWindowActive(MDIForm1::instance().window()));
-    MDIForm1::instance().mdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow *>(form().frame()));
 }
 
 void TestPayment::opensFromTheToolbarAsDesigned()

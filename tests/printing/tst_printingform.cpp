@@ -1,21 +1,15 @@
 // Printing from the payment form, opened from the toolbar and driven with clicks and keys against
 // a database file of its own; the printer is the real one, printing into PDF files read back.
 
-#include "../chequebook/LayoutFixtures.h"
+#include "FormTest.h"
 #include "PdfReader.h"
 
-#include "TempDatabase.h"
 #include "app/MDIForm1.h"
 #include "controls/host/AutoComboHost.h"
 #include "controls/host/ZelTextHost.h"
-#include "data/Statements.h"
-#include "forms/FormResources.h"
 #include "payments/frmPayment.h"
-#include "platform/activex/Registry.h"
-#include "platform/db/Recordset.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/GraphicalButton.h"
-#include "platform/ui/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,19 +17,15 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <memory>
 
 using namespace pq::chequebook;
 using pq::app::MDIForm1;
-using pq::db::Connection;
 using pq::payments::frmPayment;
 using pq::ui::MsgAnswer;
-using pq::ui::ScriptedDialogs;
+using namespace formtest;
 
 Q_DECLARE_METATYPE(pq::ui::MsgAnswer)
 
@@ -44,13 +34,6 @@ namespace {
 frmPayment &form() { return frmPayment::instance(); }
 
 pq::grid::DataGrid *grid() { return form().TDBGrid1; }
-
-// Keys go through the window system to whatever has the focus, as a user's would.
-void type(const QString &text)
-{
-    for (const QChar c : text)
-        QTest::keyClick(MDIForm1::instance().window()->windowHandle(), c.toLatin1());
-}
 
 // Bank A's places, clear of each other so that every word can be found on the page.
 ChequeLayout layoutA()
@@ -88,7 +71,7 @@ bool standsAt(const pdf::Page &page, const QString &word, float startX, float st
 
 } // namespace
 
-class TestPrintingForm : public QObject
+class TestPrintingForm : public QObject, private FormTest
 {
     Q_OBJECT
 
@@ -108,79 +91,40 @@ private:
     // A payment with every element of the cheque filled.
     int addEntry(int bankId, qint64 chequeNo, const QDate &entryDate, const QString &payee, const QString &amount,
                  bool ticked);
-    void open();
-
-    std::unique_ptr<TempDatabase> m_db;
-    std::unique_ptr<Connection> m_cn;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    void open() { openFromToolbar(MDIForm1::instance().cmdPayment, form()); }
 };
 
 void TestPrintingForm::initTestCase()
 {
-    // The offscreen platform's notes about the lists' popups stay out of the log.
-    static QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
-            if (!text.startsWith(QLatin1String("This plugin does not support")))
-                previous(type, context, text);
-        });
-    pq::activex::setRegistryFolder(qEnvironmentVariable("PAYQUILL_BIN_DIR"));
-    MDIForm1::instance().show();
+    showMainWindow();
 }
 
 void TestPrintingForm::init()
 {
-    m_db = std::make_unique<TempDatabase>();
-    m_cn = std::make_unique<Connection>(m_db->connect());
-    pq::forms::FormResources::setConnectionString(m_db->connectionString());
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_dialogs->setToday(QDate(2024, 3, 15));
+    startCase();
 }
 
 void TestPrintingForm::cleanup()
 {
-    form().unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(m_dialogs->unusedAnswers(), 0);
-    m_dialogs.reset();
-    m_cn.reset();
-    m_db.reset();
+    endCase(form());
 }
 
 int TestPrintingForm::addBank(const QString &name, const ChequeLayout &layout)
 {
-    pq::db::Recordset rs;
-    rs.open(*m_cn, pq::data::Statements::bankList());
-    rs.addNew();
-    rs.setValue(QStringLiteral("BankName"), name);
-    rs.setValue(QStringLiteral("CurrencyId"), pq::data::HomeCurrencyId);
-    rs.setValue(QStringLiteral("AccountNo"), QStringLiteral("AC-") + name.left(1));
-    rs.setValue(QStringLiteral("ForName"), QStringLiteral("For Orvane Traders"));
-    rs.setValue(QStringLiteral("Signature"), QStringLiteral("Authorised Signatory"));
-    writeLayout(rs, layout);
-    rs.update();
-    return rs.value(QStringLiteral("BankId")).toInt();
+    return FormTest::addBank({name, pq::data::HomeCurrencyId, layout, QStringLiteral("AC-") + name.left(1),
+                              QStringLiteral("For Orvane Traders"), QStringLiteral("Authorised Signatory")});
 }
 
 int TestPrintingForm::addEntry(int bankId, qint64 chequeNo, const QDate &entryDate, const QString &payee,
                                const QString &amount, bool ticked)
 {
-    const int id = TempDatabase::addEntry(*m_cn, {.bankId = bankId, .chequeNo = chequeNo, .entryDate = entryDate,
-                                                  .amount = amount, .pay1 = payee, .chequeDate = QDate(2024, 3, 20),
-                                                  .print = ticked});
+    const int id = FormTest::addEntry({.bankId = bankId, .chequeNo = chequeNo, .entryDate = entryDate,
+                                       .amount = amount, .pay1 = payee, .chequeDate = QDate(2024, 3, 20),
+                                       .print = ticked});
     m_cn->execute({QStringLiteral("UPDATE Bank_Entry SET PayesAC = 1, BarrerValue = 1, ChkNonNegotiable = 1, "
                                   "NotOver = '5,000' WHERE EntryId = ?"),
                    {id}});
     return id;
-}
-
-// Opens the form the way the toolbar does.
-void TestPrintingForm::open()
-{
-    QTest::mouseClick(MDIForm1::instance().cmdPayment, Qt::LeftButton);
-    QVERIFY(form().isLoaded());
-    QApplication::setActiveWindow(MDIForm1::instance().window());
-    QVERIFY(QTest::qWaitForWindowActive(MDIForm1::instance().window()));
-    MDIForm1::instance().mdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow *>(form().frame()));
 }
 
 void TestPrintingForm::printsTheShownCheque_data()
@@ -207,7 +151,7 @@ void TestPrintingForm::printsTheShownCheque()
     const QString path = QDir(m_db->dir()).filePath(QStringLiteral("cheque.pdf"));
     m_dialogs->answerPrinter(true, pdf::choice(path));
     m_dialogs->answer(landscape);
-    QTest::mouseClick(form().cmdPrint, Qt::LeftButton);
+    click(form().cmdPrint);
 
     QCOMPARE(m_dialogs->messageTexts(), QStringList{QStringLiteral("Print In Landscape")});
     const QList<pdf::Page> pages = pdf::read(path);
@@ -250,7 +194,7 @@ void TestPrintingForm::nothingToPrint()
 {
     open();
     // No entry at all: nothing is asked.
-    QTest::mouseClick(form().cmdPrint, Qt::LeftButton);
+    click(form().cmdPrint);
     QCOMPARE(m_dialogs->printerRequests(), 0);
     form().unload();
 
@@ -260,16 +204,16 @@ void TestPrintingForm::nothingToPrint()
     // A cancelled dialog prints nothing and asks nothing, for one cheque or the ticked ones.
     const QString path = QDir(m_db->dir()).filePath(QStringLiteral("nothing.pdf"));
     m_dialogs->answerPrinter(false, pdf::choice(path));
-    QTest::mouseClick(form().cmdPrint, Qt::LeftButton);
+    click(form().cmdPrint);
     m_dialogs->answerPrinter(false, pdf::choice(path));
-    QTest::mouseClick(form().Command1, Qt::LeftButton);
+    click(form().Command1);
     QCOMPARE(m_dialogs->printerRequests(), 2);
     QVERIFY(m_dialogs->messages().isEmpty());
 
     // With nothing ticked no page goes to the printer, not even an empty one.
     m_dialogs->answerPrinter(true, pdf::choice(path));
     m_dialogs->answer(MsgAnswer::No);
-    QTest::mouseClick(form().Command1, Qt::LeftButton);
+    click(form().Command1);
     QCOMPARE(m_dialogs->messageTexts(), QStringList{QStringLiteral("Print In Landscape")});
     QVERIFY(!QFileInfo::exists(path));
     QCOMPARE(form().rsList()->recordCount(), 1);
@@ -293,7 +237,7 @@ void TestPrintingForm::printsEveryTickedEntryWhateverTheListShows()
     const QString path = QDir(m_db->dir()).filePath(QStringLiteral("batch.pdf"));
     m_dialogs->answerPrinter(true, pdf::choice(path));
     m_dialogs->answer(MsgAnswer::No);
-    QTest::mouseClick(form().Command1, Qt::LeftButton);
+    click(form().Command1);
 
     // One page for each ticked entry, in the list's order, at its own bank's places, its figures
     // grouped in threes.
@@ -346,7 +290,7 @@ void TestPrintingForm::entryThatCannotBeLoadedPrintsNoPage()
     m_dialogs->answer(MsgAnswer::No);
     m_dialogs->answer(MsgAnswer::Ok);
     m_dialogs->answer(MsgAnswer::Ok);
-    QTest::mouseClick(form().Command1, Qt::LeftButton);
+    click(form().Command1);
 
     // The row change reports its failure, the batch goes on, and the cheque left out is named.
     QCOMPARE(m_dialogs->messageTexts(),
