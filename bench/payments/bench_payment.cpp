@@ -2,25 +2,22 @@
 // moving to the next entry, one keystroke in the amount box and in the payee box, saving a new
 // payment with the list read again, and the memory taken with the form open.
 
-#include "app/MDIForm1.h"
+#include "FormBench.h"
+#include "LayoutFixtures.h"
+#include "TempDatabase.h"
+
 #include "chequebook/ChequeLayout.h"
 #include "controls/host/AutoComboHost.h"
 #include "controls/host/ZelTextHost.h"
-#include "data/ConnectionSettings.h"
-#include "data/Schema.h"
-#include "forms/FormResources.h"
 #include "payments/frmPayment.h"
-#include "platform/activex/Registry.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "platform/db/Transaction.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/ui/GraphicalButton.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -30,57 +27,25 @@
 namespace {
 
 using pq::chequebook::ChequeLayout;
-using pq::chequebook::LayoutItem;
 using pq::payments::frmPayment;
 
 constexpr int Payments = 100000;
 constexpr int Banks = 20;
 constexpr int Payees = 5000;
-const QString Password = QStringLiteral("bench;pass#%*");
-
-// No person answers here: a message box would be a fault of the run, so it is printed.
-class PrintedDialogs final : public pq::ui::Dialogs
-{
-public:
-    pq::ui::MsgAnswer message(const pq::ui::Message &message, QWidget *) override
-    {
-        std::fprintf(stderr, "message box: %s\n", qPrintable(message.text));
-        return pq::ui::buttonsOf(message.buttons).first();
-    }
-    QString openFileName(const pq::ui::OpenFileRequest &, QWidget *) override { return {}; }
-    bool choosePrinter(QPrinter &, QWidget *) override { return false; }
-    QDate today() override { return QDate(2024, 6, 1); }
-};
 
 struct Fixture
 {
-    QTemporaryDir dir;
-    PrintedDialogs dialogs;
+    TempDatabase db;
+    BenchDialogs dialogs;
 
     Fixture()
     {
-        pq::data::createDatabase(dir.filePath(QStringLiteral("mdac.dll")), Password);
-        pq::db::Connection connection(pq::data::buildConnectionString(dir.path(), Password));
+        pq::db::Connection connection = db.connect();
         pq::db::Transaction transaction(connection);
-        QStringList columns{"BankName", "CurrencyId", "AccountNo", "ForName", "Signature", "ChequeWidth", "ChequeHeight"};
-        const ChequeLayout layout = ChequeLayout::defaults();
-        QVariantList bankValues{QString(), 71, QStringLiteral("001234567"), QStringLiteral("For Traders"),
-                                QStringLiteral("Signatory"), layout.chequeWidth, layout.chequeHeight};
-        for (int i = 0; i < pq::chequebook::LayoutItemCount; ++i) {
-            const auto item = LayoutItem(i);
-            columns << ChequeLayout::startXColumn(item) << ChequeLayout::startYColumn(item);
-            bankValues << layout[item].startX << layout[item].startY;
-            if (ChequeLayout::isLine(item)) {
-                columns << ChequeLayout::endXColumn(item);
-                bankValues << layout[item].endX;
-            }
-        }
-        const QString insertBank = QStringLiteral("INSERT INTO Bank_Master (%1) VALUES (%2)")
-                                       .arg(columns.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u','));
-        for (int b = 1; b <= Banks; ++b) {
-            bankValues[0] = QStringLiteral("Bank %1 of Commerce").arg(b, 2, 10, QLatin1Char('0'));
-            connection.execute({insertBank, bankValues});
-        }
+        for (int b = 1; b <= Banks; ++b)
+            pq::chequebook::addBank(connection, {QStringLiteral("Bank %1 of Commerce").arg(b, 2, 10, QLatin1Char('0')),
+                                                 71, ChequeLayout::defaults(), QStringLiteral("001234567"),
+                                                 QStringLiteral("For Traders"), QStringLiteral("Signatory")});
 
         const QStringList first = {"Ram", "Sita", "Mohan", "Geeta", "Anil", "Rekha", "Suresh", "Priya"};
         const QStringList last = {"Kumar", "Sharma", "Patel", "Iyer", "Singh", "Das", "Rao", "Nair"};
@@ -102,12 +67,7 @@ struct Fixture
                                  i % 10 == 0}});
         }
         transaction.commit();
-
-        pq::ui::Dialogs::install(&dialogs);
-        pq::activex::setRegistryFolder(QStringLiteral(PQ_BIN_DIR));
-        // The main window's pictures and pointer go to the forms; the window itself stays closed.
-        pq::app::MDIForm1::instance();
-        pq::forms::FormResources::setConnectionString(pq::data::buildConnectionString(dir.path(), Password));
+        startForms(db.connectionString(), dialogs);
     }
 };
 

@@ -2,30 +2,25 @@
 // "P&rint Selected" (each entry loaded into the form, then printed), and the printing alone from
 // ready-made cheque faces.
 
-#include "app/MDIForm1.h"
+#include "FormBench.h"
+#include "LayoutFixtures.h"
+#include "TempDatabase.h"
+
 #include "chequebook/ChequeLayout.h"
-#include "data/ConnectionSettings.h"
-#include "data/Schema.h"
-#include "forms/FormResources.h"
 #include "payments/frmPayment.h"
-#include "platform/activex/Registry.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "platform/db/Transaction.h"
 #include "platform/printer/QtPrinter.h"
-#include "platform/ui/Dialogs.h"
 #include "printing/ChequePrinting.h"
 #include "printing/ChequeSource.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
-#include <QPageSize>
-#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 
 namespace {
 
@@ -37,66 +32,33 @@ using pq::printing::FaceControl;
 constexpr int Ticked = 1000;
 constexpr int Unticked = 1000;
 constexpr int Banks = 20;
-const QString Password = QStringLiteral("bench;pass#%*");
-
-// The printer dialog chooses the PDF file on A4 and the landscape question is answered No; any
-// other message box is a fault of the run, so it is printed.
-class BenchDialogs final : public pq::ui::Dialogs
-{
-public:
-    QString pdfPath;
-    int faults = 0;
-
-    pq::ui::MsgAnswer message(const pq::ui::Message &message, QWidget *) override
-    {
-        if (message.text == QLatin1String("Print In Landscape"))
-            return pq::ui::MsgAnswer::No;
-        ++faults;
-        std::fprintf(stderr, "message box: %s\n", qPrintable(message.text));
-        return pq::ui::buttonsOf(message.buttons).first();
-    }
-    QString openFileName(const pq::ui::OpenFileRequest &, QWidget *) override { return {}; }
-    bool choosePrinter(QPrinter &printer, QWidget *) override
-    {
-        printer.setOutputFileName(pdfPath);
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        return true;
-    }
-    QDate today() override { return QDate(2024, 6, 1); }
-};
 
 struct Fixture
 {
-    QTemporaryDir dir;
+    TempDatabase db;
     BenchDialogs dialogs;
 
     Fixture()
     {
-        dialogs.pdfPath = dir.filePath(QStringLiteral("batch.pdf"));
-        pq::data::createDatabase(dir.filePath(QStringLiteral("mdac.dll")), Password);
-        pq::db::Connection connection(pq::data::buildConnectionString(dir.path(), Password));
+        dialogs.pdfPath = QDir(db.dir()).filePath(QStringLiteral("batch.pdf"));
+        pq::db::Connection connection = db.connect();
         pq::db::Transaction transaction(connection);
 
         // Each bank's places lie a little apart from the others'.
         for (int b = 0; b < Banks; ++b) {
-            QStringList columns{"BankName", "CurrencyId", "AccountNo", "ForName", "Signature", "ChequeWidth",
-                                "ChequeHeight"};
-            QVariantList values{QStringLiteral("Bank %1 of Commerce").arg(b + 1, 2, 10, QLatin1Char('0')), 71,
-                                QStringLiteral("0012345%1").arg(b), QStringLiteral("For Traders %1").arg(b),
-                                QStringLiteral("Authorised Signatory"), 10290 - 40 * b, 3430};
-            const ChequeLayout layout = ChequeLayout::defaults();
+            ChequeLayout layout = ChequeLayout::defaults();
+            layout.chequeWidth = float(10290 - 40 * b);
             for (int i = 0; i < pq::chequebook::LayoutItemCount; ++i) {
                 const auto item = LayoutItem(i);
-                columns << ChequeLayout::startXColumn(item) << ChequeLayout::startYColumn(item);
-                values << layout[item].startX + 13 * b << layout[item].startY + 11 * b;
-                if (ChequeLayout::isLine(item)) {
-                    columns << ChequeLayout::endXColumn(item);
-                    values << layout[item].endX + 13 * b;
-                }
+                layout[item].startX += float(13 * b);
+                layout[item].startY += float(11 * b);
+                if (ChequeLayout::isLine(item))
+                    layout[item].endX += float(13 * b);
             }
-            connection.execute({QStringLiteral("INSERT INTO Bank_Master (%1) VALUES (%2)")
-                                    .arg(columns.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u',')),
-                                values});
+            pq::chequebook::addBank(connection, {QStringLiteral("Bank %1 of Commerce").arg(b + 1, 2, 10, QLatin1Char('0')),
+                                                 71, layout, QStringLiteral("0012345%1").arg(b),
+                                                 QStringLiteral("For Traders %1").arg(b),
+                                                 QStringLiteral("Authorised Signatory")});
         }
 
         const QString insert = QStringLiteral(
@@ -112,12 +74,7 @@ struct Fixture
                                  i % 2 == 0}});
         }
         transaction.commit();
-
-        pq::ui::Dialogs::install(&dialogs);
-        pq::activex::setRegistryFolder(QStringLiteral(PQ_BIN_DIR));
-        // The main window's pictures and pointer go to the forms; the window itself stays closed.
-        pq::app::MDIForm1::instance();
-        pq::forms::FormResources::setConnectionString(pq::data::buildConnectionString(dir.path(), Password));
+        startForms(db.connectionString(), dialogs);
     }
 };
 
