@@ -2,6 +2,7 @@
 // keystroke (restricted with its list open, restricted opening its list, free typing), and
 // selecting the last item by id.
 
+#include "BenchMain.h"
 #include "controls/host/AutoComboHost.h"
 #include "platform/activex/Registry.h"
 
@@ -77,12 +78,5 @@ BENCHMARK(BM_GoToLastItem)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    pq::activex::setRegistryFolder(QStringLiteral(PAYQUILL_BIN_DIR));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, [] { pq::activex::setRegistryFolder(QStringLiteral(PAYQUILL_BIN_DIR)); });
 }

@@ -1,6 +1,7 @@
 // Exporting 100,000 payments against libxlsxwriter alone writing the same cells, side by side; and
 // importing a 10,000-row .xls into a database of 20 banks through the import form's two buttons.
 
+#include "BenchMain.h"
 #include "data/ConnectionSettings.h"
 #include "data/Schema.h"
 #include "data/Statements.h"
@@ -246,11 +247,5 @@ BENCHMARK(BM_ImportTenThousandRows)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Typing one letter into the filter bar of the currency grid bound to 100,000 rows: the time from
 // the filter cell's text change to the view painted with the filtered rows.
 
+#include "BenchMain.h"
 #include "data/ConnectionSettings.h"
 #include "data/Schema.h"
 #include "data/Statements.h"
@@ -95,12 +96,5 @@ BENCHMARK(BM_TypeOneLetterFilter)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bigList.reset();
-    return 0;
+    return runBenchmarks(argc, argv, {}, [] { bigList.reset(); });
 }

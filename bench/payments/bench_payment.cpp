@@ -2,6 +2,7 @@
 // moving to the next entry, one keystroke in the amount box and in the payee box, saving a new
 // payment with the list read again, and the memory taken with the form open.
 
+#include "BenchMain.h"
 #include "FormBench.h"
 #include "LayoutFixtures.h"
 #include "TempDatabase.h"
@@ -213,9 +214,5 @@ BENCHMARK(BM_SaveNewPayment)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // "P&rint Selected" (each entry loaded into the form, then printed), and the printing alone from
 // ready-made cheque faces.
 
+#include "BenchMain.h"
 #include "FormBench.h"
 #include "LayoutFixtures.h"
 #include "TempDatabase.h"
@@ -179,11 +180,5 @@ BENCHMARK(BM_PrintFacesOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }
