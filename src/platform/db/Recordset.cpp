@@ -577,6 +577,12 @@ struct RecordsetData
     Recordset::EditMode mode = Recordset::EditMode::None;
     std::vector<std::optional<QVariant>> pending; // assignments not yet written
 
+    // Statement texts of additions, built once: a long run of additions (an import) writes the
+    // same fields again and again.
+    std::vector<int> insertFields;
+    QString insertSql;
+    QString readBackSql;
+
     void requireOpen() const
     {
         if (!open)
@@ -998,26 +1004,31 @@ void Recordset::update()
             s.table.store(field, row, *s.pending[size_t(field)]);
         dropPending();
     } else {
-        QStringList names;
         QVariantList values;
-        for (int field : assigned) {
-            names << quoteName(s.table.columns[size_t(field)].baseColumn);
+        for (int field : assigned)
             values << *s.pending[size_t(field)];
+        if (s.insertSql.isEmpty() || s.insertFields != assigned) {
+            QStringList names;
+            for (int field : assigned)
+                names << quoteName(s.table.columns[size_t(field)].baseColumn);
+            s.insertSql = assigned.empty()
+                ? u"INSERT INTO "_s + quoteName(s.table.name) + u" DEFAULT VALUES"_s
+                : u"INSERT INTO "_s + quoteName(s.table.name) + u" ("_s + names.join(u',')
+                    + u") VALUES ("_s + QStringList(names.size(), QStringLiteral("?")).join(u',') + u')';
+            s.insertFields = assigned;
         }
-        const QString insert = assigned.empty()
-            ? u"INSERT INTO "_s + quoteName(s.table.name) + u" DEFAULT VALUES"_s
-            : u"INSERT INTO "_s + quoteName(s.table.name) + u" ("_s + names.join(u',')
-                + u") VALUES ("_s + QStringList(names.size(), QStringLiteral("?")).join(u',') + u')';
-        s.write(insert, values, refersToMissing);
+        s.write(s.insertSql, values, refersToMissing);
         const qlonglong rowid = sqlite3_last_insert_rowid(s.connection->handle());
         // Written: a failure from here on must not lead to the row being added twice.
         dropPending();
-        QStringList all;
-        for (const Column &c : s.table.columns)
-            all << quoteName(c.baseColumn);
-        const QString select = u"SELECT "_s + all.join(u',') + u" FROM "_s + quoteName(s.table.name)
-            + u" WHERE rowid=?"_s;
-        Query readBack(*s.connection, select, {rowid});
+        if (s.readBackSql.isEmpty()) {
+            QStringList all;
+            for (const Column &c : s.table.columns)
+                all << quoteName(c.baseColumn);
+            s.readBackSql = u"SELECT "_s + all.join(u',') + u" FROM "_s + quoteName(s.table.name)
+                + u" WHERE rowid=?"_s;
+        }
+        Query readBack(*s.connection, s.readBackSql, {rowid});
         if (!readBack.next())
             throw Error(QStringLiteral("The new record was saved but could not be read back; "
                                        "open the list again to see it."),
