@@ -1,6 +1,7 @@
 // The payment list over 100,000 payments of 20 banks: opening it into a Recordset against stepping
 // the same statement raw, filtering, sorting, finding, and the memory the rows take.
 
+#include "ResidentMemory.h"
 #include "data/ConnectionSettings.h"
 #include "data/Schema.h"
 #include "data/Statements.h"
@@ -65,18 +66,6 @@ Fixture &fixture()
 {
     static Fixture f;
     return f;
-}
-
-double residentMegabytes()
-{
-    long pages = 0;
-    long resident = 0;
-    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 // First, while the heap is fresh: what keeping the 100,000 rows costs.

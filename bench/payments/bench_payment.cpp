@@ -2,6 +2,7 @@
 // moving to the next entry, one keystroke in the amount box and in the payee box, saving a new
 // payment with the list read again, and the memory taken with the form open.
 
+#include "ResidentMemory.h"
 #include "BenchMain.h"
 #include "FormBench.h"
 #include "LayoutFixtures.h"
@@ -87,18 +88,6 @@ void openForm()
 {
     form().load();
     QApplication::processEvents();
-}
-
-double residentMegabytes()
-{
-    long pages = 0;
-    long resident = 0;
-    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 QLineEdit *editOf(QWidget *host)
