@@ -4,6 +4,7 @@
 #include "chequebook/Ruler.h"
 #include "controls/host/AutoComboHost.h"
 #include "controls/host/ZelTextHost.h"
+#include "data/SchemaVersion.h"
 #include "data/Statements.h"
 #include "forms/FormResources.h"
 #include "platform/core/Error.h"
@@ -99,7 +100,7 @@ void frmChequeMaster::onLoad()
 {
     m_rsTemp = std::make_unique<db::Recordset>();
     m_rsBank = std::make_unique<db::Recordset>();
-    m_cn = std::make_unique<db::Connection>(forms::FormResources::current().ConnectionString);
+    m_cn = std::make_unique<db::Connection>(data::openDatabase(forms::FormResources::current().ConnectionString));
     m_rsBank->open(*m_cn, data::Statements::bankList());
     TDBGrid1->setDataSource(m_rsBank.get());
     ClearField();

@@ -1,6 +1,7 @@
 #include "currency/frmCurrencyMaster.h"
 
 #include "controls/host/ZelTextHost.h"
+#include "data/SchemaVersion.h"
 #include "data/Statements.h"
 #include "forms/FormResources.h"
 #include "forms/GridList.h"
@@ -111,7 +112,7 @@ void frmCurrencyMaster::createControls(QWidget *form)
 
 void frmCurrencyMaster::onLoad()
 {
-    m_cn = std::make_unique<db::Connection>(forms::FormResources::current().ConnectionString);
+    m_cn = std::make_unique<db::Connection>(data::openDatabase(forms::FormResources::current().ConnectionString));
     m_list = std::make_unique<db::Recordset>();
     m_list->open(*m_cn, data::Statements::currencyList());
     TDBGrid1->setDataSource(m_list.get());

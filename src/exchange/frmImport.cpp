@@ -1,5 +1,6 @@
 #include "exchange/frmImport.h"
 
+#include "data/SchemaVersion.h"
 #include "data/Statements.h"
 #include "exchange/PaymentImport.h"
 #include "exchange/ValueListDelegate.h"
@@ -73,7 +74,7 @@ void frmImport::createControls(QWidget *form)
 
 void frmImport::onLoad()
 {
-    m_cn = std::make_unique<db::Connection>(forms::FormResources::current().ConnectionString);
+    m_cn = std::make_unique<db::Connection>(data::openDatabase(forms::FormResources::current().ConnectionString));
     // The grid offers the known bank names when a bank name is put right.
     db::Recordset banks;
     banks.open(*m_cn, data::Statements::bankList());

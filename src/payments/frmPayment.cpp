@@ -4,6 +4,7 @@
 #include "chequebook/ChequePicture.h"
 #include "controls/host/AutoComboHost.h"
 #include "controls/host/ZelTextHost.h"
+#include "data/SchemaVersion.h"
 #include "data/Statements.h"
 #include "exchange/ExportRecordsetToExcel.h"
 #include "forms/FormResources.h"
@@ -389,7 +390,7 @@ void frmPayment::onLoad()
     m_rsTemp = std::make_unique<Recordset>();
     m_rsList = std::make_unique<Recordset>();
     m_rsEntry = std::make_unique<Recordset>();
-    m_cn = std::make_unique<db::Connection>(forms::FormResources::current().ConnectionString);
+    m_cn = std::make_unique<db::Connection>(data::openDatabase(forms::FormResources::current().ConnectionString));
     m_rsList->open(*m_cn, data::Statements::paymentList());
     TDBGrid1->setDataSource(m_rsList.get());
     m_rsEntry->open(*m_cn, data::Statements::allEntries());

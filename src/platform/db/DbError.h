@@ -24,6 +24,7 @@ enum ErrorCode : int {
     Busy = 7016,               // the file stayed locked by another writer
     FileExists = 7017,         // a new database would overwrite a file
     ReadOnly = 7018,           // the database file is read-only
+    NewerSchema = 7019,        // made by a newer program: this one cannot read it
 };
 
 } // namespace pq::db

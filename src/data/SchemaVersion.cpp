@@ -1,0 +1,98 @@
+#include "data/SchemaVersion.h"
+
+#include "platform/core/Error.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
+
+#include <QFileInfo>
+#include <QStringList>
+#include <vector>
+
+namespace pq::data {
+namespace {
+
+// Upgrade N takes a database from version N-1 to N. Append only: a step once shipped never
+// changes, since files in offices were upgraded by it.
+struct Upgrade
+{
+    int version;
+    QStringList statements;
+};
+
+const std::vector<Upgrade> &upgrades()
+{
+    static const std::vector<Upgrade> list = {
+        // 1: the schema as shipped before versions were kept; stamping it is all there is to do.
+        {1, {}},
+    };
+    return list;
+}
+
+QString fileName(db::Connection &connection)
+{
+    return QFileInfo(connection.filePath()).fileName();
+}
+
+} // namespace
+
+int currentSchemaVersion()
+{
+    return upgrades().back().version;
+}
+
+int schemaVersion(db::Connection &connection)
+{
+    return connection.scalar({QStringLiteral("PRAGMA user_version"), {}}).toInt();
+}
+
+void upgradeSchema(db::Connection &connection)
+{
+    const int current = currentSchemaVersion();
+    int version = schemaVersion(connection);
+    if (version == current)
+        return;
+    if (version > current)
+        throw Error(QStringLiteral("The database \"%1\" was made by a newer version of payquill (schema %2; "
+                                   "this version reads up to %3). Use the newer program.")
+                        .arg(fileName(connection))
+                        .arg(version)
+                        .arg(current),
+                    db::NewerSchema);
+
+    db::Transaction transaction(connection);
+    // Another desk may have upgraded it while this one waited for the lock.
+    version = schemaVersion(connection);
+    if (version > current)
+        throw Error(QStringLiteral("The database \"%1\" was made by a newer version of payquill.")
+                        .arg(fileName(connection)),
+                    db::NewerSchema);
+    for (const Upgrade &step : upgrades()) {
+        if (step.version <= version)
+            continue;
+        for (const QString &sql : step.statements)
+            connection.execute({sql, {}});
+    }
+    // PRAGMA takes no bound value; the number is our own constant.
+    connection.execute({QStringLiteral("PRAGMA user_version = %1").arg(current), {}});
+    transaction.commit();
+}
+
+db::Connection openDatabase(const QString &connectionString)
+{
+    db::Connection connection(connectionString);
+    try {
+        upgradeSchema(connection);
+    } catch (const Error &e) {
+        if (e.code() == db::ReadOnly)
+            throw Error(QStringLiteral("The database \"%1\" was made by an earlier version of payquill and "
+                                       "must be upgraded, but it is read-only. Open it once where it can be "
+                                       "written.")
+                            .arg(fileName(connection)),
+                        db::ReadOnly);
+        throw;
+    }
+    return connection;
+}
+
+} // namespace pq::data

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace pq::db {
+class Connection;
+}
+
+namespace pq::data {
+
+// The schema this program reads and writes. A file made before versions were kept reads 0.
+// Each later schema is one numbered upgrade (SchemaVersion.cpp) that keeps every row.
+int currentSchemaVersion();
+
+// The schema version stamped in the database.
+int schemaVersion(db::Connection &connection);
+
+// Brings an older database up to the current schema in one transaction (nothing changes when a
+// step fails); refuses a database made by a newer program, and an older one that is read-only,
+// with a message naming the file. A current database is left untouched.
+void upgradeSchema(db::Connection &connection);
+
+// Opens the database named by the connection string and upgrades it: what every data form uses.
+db::Connection openDatabase(const QString &connectionString);
+
+} // namespace pq::data

@@ -1,0 +1,86 @@
+#include "TempDatabase.h"
+
+#include "data/SchemaVersion.h"
+#include "platform/core/Error.h"
+#include "platform/db/DbError.h"
+
+#include <QFile>
+#include <QTest>
+
+using pq::db::Connection;
+
+namespace {
+
+void stamp(const TempDatabase &db, int version)
+{
+    Connection c = db.connect();
+    c.execute({QStringLiteral("PRAGMA user_version = %1").arg(version), {}});
+}
+
+} // namespace
+
+class TestSchemaVersion : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void newDatabaseIsCurrent()
+    {
+        TempDatabase db;
+        Connection c = db.connect();
+        QCOMPARE(pq::data::schemaVersion(c), pq::data::currentSchemaVersion());
+    }
+
+    // A file of the program before versions were kept opens, keeps every row and is stamped current.
+    void olderFileIsUpgradedKeepingItsRows()
+    {
+        TempDatabase db;
+        {
+            Connection c = db.connect();
+            const int bank = TempDatabase::addBank(c, QStringLiteral("State Bank"));
+            TempDatabase::Entry e;
+            e.bankId = bank;
+            e.chequeNo = 101;
+            TempDatabase::addEntry(c, e);
+        }
+        stamp(db, 0);
+        Connection c = pq::data::openDatabase(db.connectionString());
+        QCOMPARE(pq::data::schemaVersion(c), pq::data::currentSchemaVersion());
+        QCOMPARE(c.scalar({QStringLiteral("SELECT count(*) FROM Bank_Entry WHERE ChequeNo = 101"), {}}).toInt(), 1);
+        QCOMPARE(c.scalar({QStringLiteral("SELECT BankName FROM Bank_Master"), {}}).toString(),
+                 QStringLiteral("State Bank"));
+    }
+
+    void newerFileIsRefused()
+    {
+        TempDatabase db;
+        stamp(db, pq::data::currentSchemaVersion() + 1);
+        try {
+            pq::data::openDatabase(db.connectionString());
+            QFAIL("a newer database was opened");
+        } catch (const pq::Error &e) {
+            QCOMPARE(e.code(), int(pq::db::NewerSchema));
+            QVERIFY2(e.description().contains(QStringLiteral("newer version of payquill")), qPrintable(e.description()));
+            QVERIFY(!e.description().contains(TempDatabase::Password));
+        }
+        Connection c = db.connect();
+        QCOMPARE(pq::data::schemaVersion(c), pq::data::currentSchemaVersion() + 1);
+    }
+
+    void olderReadOnlyFileIsRefusedWithAMessage()
+    {
+        TempDatabase db;
+        stamp(db, 0);
+        QVERIFY(QFile::setPermissions(db.path(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        try {
+            pq::data::openDatabase(db.connectionString());
+            QFAIL("a read-only older database was opened without its upgrade");
+        } catch (const pq::Error &e) {
+            QCOMPARE(e.code(), int(pq::db::ReadOnly));
+            QVERIFY2(e.description().contains(QStringLiteral("read-only")), qPrintable(e.description()));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSchemaVersion)
+#include "tst_schemaversion.moc"
