@@ -140,7 +140,8 @@ void frmImport::Command4_Click()
             Label4->show();
     };
     try {
-        importPayments(cn, *m_rsEntry, *m_rsImport, *m_measurer, marks);
+        // The .xls reader gives a cell filled by a formula as empty.
+        importPayments(cn, *m_rsEntry, *m_rsImport, *m_measurer, FormulaValues::NotRead, marks);
     } catch (...) {
         showOutcome();
         throw;
