@@ -631,11 +631,20 @@ void TestImport::theFileDialogLeavesTheDatabaseLocksAlone()
         // folder with the real file dialog.
         pq::db::Transaction save(*m_cn);
         addEntry(m_axis, 1);
-        Dialogs *scripted = Dialogs::install(nullptr);
-        const auto restore = qScopeGuard([scripted] { Dialogs::install(scripted); });
-        QTimer::singleShot(0, this, [this] { lookIntoFolder(m_db->dir()); });
-        click(form().Command1);
+        {
+            Dialogs *scripted = Dialogs::install(nullptr);
+            const auto restore = qScopeGuard([scripted] { Dialogs::install(scripted); });
+            QTimer::singleShot(0, this, [this] { lookIntoFolder(m_db->dir()); });
+            click(form().Command1);
+        }
         QCOMPARE(gridRows(), QList<QStringList>());
+        // Nor is a file of the database read as a sheet when the user picks one.
+        m_dialogs->answerOpenFile(m_db->path() + QStringLiteral("-wal"));
+        m_dialogs->answer(MsgAnswer::Ok);
+        click(form().Command1);
+        QCOMPARE(m_dialogs->messageTexts(),
+                 QStringList(QStringLiteral("\"%1-wal\" is a file of the program's database, not a workbook.")
+                                 .arg(m_db->path())));
         // No other process can write meanwhile.
         const QString write = otherProcess(m_db->path(), QStringLiteral("BEGIN IMMEDIATE;"));
         QVERIFY2(write.startsWith(QLatin1String("failed: ")) && write.endsWith(QLatin1String("database is locked")),

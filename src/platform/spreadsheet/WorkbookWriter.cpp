@@ -4,7 +4,6 @@
 #include "platform/spreadsheet/SpreadsheetError.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <charconv>
 #include <string>
@@ -75,14 +74,10 @@ WorkbookWriter::WorkbookWriter(const QString &path) : m_path(path), d(std::make_
 {
     // Claiming the name first is what keeps an existing file safe: the library would overwrite it.
     QFile claim(path);
-    // The claim never follows a symbolic link, even one to nothing; such a link takes the name too.
-    if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        const QFileInfo taken(path);
-        throw Error(describe(path, taken.exists() || taken.isSymLink()
-                                       ? QStringLiteral("a file of that name exists already")
-                                       : claim.errorString()),
+    if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw Error(describe(path, claim.exists() ? QStringLiteral("a file of that name exists already")
+                                                  : claim.errorString()),
                     CannotWrite);
-    }
     claim.close();
 
     lxw_workbook_options options{};

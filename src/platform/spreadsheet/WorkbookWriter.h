@@ -11,8 +11,8 @@ namespace pq::spreadsheet {
 // from 1. Cells are written in reading order (row by row, left to right within a row): rows are
 // streamed to disk as they are left, so a workbook of any length takes little memory.
 //
-// The file is created at construction and its name must be free: nothing is ever written over an
-// existing file, nor through a symbolic link (one to nothing included). A workbook that is not saved (or whose saving fails) leaves no file behind.
+// The file is created at construction and must not exist yet: nothing is ever written over an
+// existing file. A workbook that is not saved (or whose saving fails) leaves no file behind.
 class WorkbookWriter
 {
 public:
