@@ -260,8 +260,7 @@ bool importRow(db::Connection &cn, db::Recordset &entries, db::Recordset &list, 
     }
 
     const QDate date = readDate(row);
-    const QString payeeName = row.text(PayeeName);
-    row.required(PayeeName);
+    const QString payeeName = row.required(PayeeName);
     const db::Money amount = readAmount(row);
     wording::TwoLines payee;
     try {
