@@ -39,6 +39,14 @@ QMessageBox::StandardButton toQt(MsgAnswer answer)
     return QMessageBox::Ok;
 }
 
+void hideOption(QWidget &dialog, const char *name)
+{
+    if (auto *widget = dialog.findChild<QWidget *>(QLatin1String(name))) {
+        widget->setEnabled(false);
+        widget->hide();
+    }
+}
+
 // Icons and type names for the file dialog from names alone. The stock provider opens each listed
 // file to sniff its type, and in the program's folder that means the database: a close of any of
 // its files by this process drops every SQLite lock the process holds on it (POSIX record locks
@@ -96,9 +104,23 @@ public:
         return dialog.selectedFiles().value(0);
     }
 
-    bool choosePrinter(QPrinter &printer, QWidget *owner) override
+    bool choosePrinter(QPrinter &printer, const PrinterRequest &request, QWidget *owner) override
     {
         QPrintDialog dialog(&printer, owner ? owner : QApplication::activeWindow());
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, request.pageRange);
+        dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, false);
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+        // What the program would not honour is not offered: copies, and the print service's own
+        // page choices, which would number pages apart from the range above.
+        hideOption(dialog, "copies");
+        hideOption(dialog, "collate");
+        if (auto *copiesGroup = dialog.findChild<QWidget *>(QStringLiteral("groupBox")))
+            hideOption(*copiesGroup, "label");
+        for (const char *name : {"pagesRadioButton", "pagesLineEdit", "pageSetLabel", "pageSetCombo"})
+            hideOption(dialog, name);
+        if (!request.pageRange)
+            hideOption(dialog, "reverse");
         return dialog.exec() == QDialog::Accepted;
     }
 
@@ -154,7 +176,10 @@ QString openFileName(QWidget *owner, const QString &title, const QString &filter
     return Dialogs::current().openFileName(OpenFileRequest{title, filter, folder}, owner);
 }
 
-bool choosePrinter(QPrinter &printer, QWidget *owner) { return Dialogs::current().choosePrinter(printer, owner); }
+bool choosePrinter(QPrinter &printer, const PrinterRequest &request, QWidget *owner)
+{
+    return Dialogs::current().choosePrinter(printer, request, owner);
+}
 
 QDate today() { return Dialogs::current().today(); }
 
