@@ -5,6 +5,9 @@
 
 #include <orcus/orcus_ods.hpp>
 #include <orcus/orcus_xlsx.hpp>
+#include <orcus/sax_parser.hpp>
+#include <orcus/zip_archive.hpp>
+#include <orcus/zip_archive_stream.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
 
 #include <zip.h>
@@ -15,6 +18,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <type_traits>
 #include <memory>
 
 namespace sheetreader {
@@ -471,6 +475,7 @@ public:
         return index >= 0 && static_cast<size_t>(index) < m_sheets.size() ? m_sheets[index].get() : nullptr;
     }
     void finalize() override {}
+    void set1904() { m_settings.origin = {1904, 1, 1}; }
 
     // Done after reading: a cell format may be given after the cell's value.
     void applyDates()
@@ -488,6 +493,136 @@ private:
     std::vector<std::unique_ptr<Sheet>> m_sheets;
 };
 
+// The xlsx filter of liborcus 0.17 passes over the 1904 date system (<workbookPr date1904>) and
+// inline strings (<c t="inlineStr"><is>), which libxlsxwriter and many exporting programs write:
+// the workbook part and the chosen sheet's part are read again for them with liborcus's XML parser.
+class PartReader : public orcus::sax_handler
+{
+public:
+    void attribute(const orcus::sax::parser_attribute &attr) { m_attributes[std::string(attr.name)] = attr.value; }
+    std::string take(const char *name)
+    {
+        const auto found = m_attributes.find(name);
+        return found == m_attributes.end() ? std::string() : found->second;
+    }
+    void clearAttributes() { m_attributes.clear(); }
+
+private:
+    std::map<std::string, std::string> m_attributes;
+};
+
+// The parts of xl/workbook.xml's sheets, in order, through xl/_rels/workbook.xml.rels.
+struct SheetParts : PartReader
+{
+    std::vector<std::string> ids;
+    std::map<std::string, std::string> targets;
+    bool date1904 = false;
+    void start_element(const orcus::sax::parser_element &e)
+    {
+        if (e.name == "workbookPr")
+            date1904 = take("date1904") == "true" || take("date1904") == "1";
+        else if (e.name == "sheet")
+            ids.push_back(take("id"));
+        else if (e.name == "Relationship")
+            targets[take("Id")] = take("Target");
+        clearAttributes();
+    }
+};
+
+// The cells the filter skips or leaves without their value: inline strings, yes/no and error
+// values (plain or cached of a formula), and formulas without a cached value.
+struct SkippedCells : PartReader
+{
+    explicit SkippedCells(Sheet &sheet) : sheet(sheet) {}
+    Sheet &sheet;
+    References references;
+    long row = -1, column = -1; // a cell without its place follows the one before
+    std::string type, text, value;
+    bool inCell = false, formula = false;
+    std::string *collecting = nullptr;
+
+    void start_element(const orcus::sax::parser_element &e)
+    {
+        if (e.name == "row") {
+            const std::string place = take("r");
+            row = place.empty() ? row + 1 : std::strtol(place.c_str(), nullptr, 10) - 1;
+            column = -1;
+        } else if (e.name == "c") {
+            const std::string place = take("r");
+            if (place.empty()) {
+                ++column;
+            } else {
+                const ss::src_address_t at = references.resolve_address(place);
+                row = at.row;
+                column = at.column;
+            }
+            type = take("t");
+            inCell = true;
+            formula = false;
+            text.clear();
+            value.clear();
+        } else if (inCell && e.name == "f") {
+            formula = true;
+        } else if (inCell && e.name == "v") {
+            collecting = &value;
+        } else if (inCell && e.name == "t" && type == "inlineStr") {
+            collecting = &text;
+        }
+        clearAttributes();
+    }
+    void end_element(const orcus::sax::parser_element &e)
+    {
+        if (e.name == "v" || e.name == "t") {
+            collecting = nullptr;
+        } else if (e.name == "c" && inCell) {
+            inCell = false;
+            if (type == "inlineStr")
+                set({Kind::Text, text});
+            else if (type == "b" && !value.empty())
+                set({Kind::Bool, value == "1" || value == "true" ? "1" : "0"});
+            else if (type == "e" && !value.empty())
+                set({Kind::Error, value});
+            else if (formula && value.empty())
+                set({Kind::Formula, {}});
+        }
+    }
+    void characters(std::string_view chars, bool)
+    {
+        if (collecting)
+            collecting->append(chars);
+    }
+    void set(Cell cell) { sheet.set(row, column, std::move(cell)); }
+};
+
+template <typename Handler>
+bool parsePart(const orcus::zip_archive &archive, std::string_view name, Handler &handler)
+{
+    std::vector<unsigned char> part;
+    if (!archive.read_file_entry(name, part))
+        return false;
+    orcus::sax_parser<Handler> parser(reinterpret_cast<const char *>(part.data()), part.size(), handler);
+    parser.parse();
+    return true;
+}
+
+void readXlsxExtras(std::string_view bytes, Factory &factory, Book &book)
+{
+    orcus::zip_archive_stream_blob stream(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
+    orcus::zip_archive archive(&stream);
+    archive.load();
+    SheetParts parts;
+    parsePart(archive, "xl/workbook.xml", parts);
+    parsePart(archive, "xl/_rels/workbook.xml.rels", parts);
+    if (parts.date1904)
+        factory.set1904();
+    if (book.chosen() < 0 || static_cast<size_t>(book.chosen()) >= parts.ids.size())
+        return;
+    const std::string target = parts.targets[parts.ids[book.chosen()]];
+    const std::string part = target.rfind('/', 0) == 0 ? target.substr(1) : "xl/" + target;
+    SkippedCells cells(*static_cast<Sheet *>(factory.get_sheet(book.chosen())));
+    parsePart(archive, part, cells);
+}
+
 template <typename Filter>
 void readPackage(std::string_view bytes, Book &book)
 {
@@ -495,6 +630,8 @@ void readPackage(std::string_view bytes, Book &book)
     Factory factory(book);
     Filter filter(&factory);
     filter.read_stream(bytes);
+    if constexpr (std::is_same_v<Filter, orcus::orcus_xlsx>)
+        readXlsxExtras(bytes, factory, book);
     factory.applyDates();
 }
 
