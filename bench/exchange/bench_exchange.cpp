@@ -1,7 +1,9 @@
 // Exporting 100,000 payments against libxlsxwriter alone writing the same cells, side by side; and
-// importing a 10,000-row .xls into a database of 20 banks through the import form's two buttons.
+// importing 10,000-row .xls, .xlsx and .csv files and a 65,536-row .xlsx into a database of 20
+// banks through the import form's two buttons, the reader program's start included.
 
 #include "BenchMain.h"
+#include "ResidentMemory.h"
 #include "data/ConnectionSettings.h"
 #include "data/Schema.h"
 #include "data/Statements.h"
@@ -25,6 +27,7 @@
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <random>
+#include <sys/resource.h>
 #include <xlsxwriter.h>
 
 namespace {
@@ -183,41 +186,70 @@ void BM_LibxlsxwriterAlone(benchmark::State &state)
     state.counters["rows"] = double(c.amount.size());
 }
 
-// A 10,000-row sheet written by xlwt: dates as date cells, amounts with paise.
-QString importWorkbook(const QString &folder)
+// A sheet of rows payments written by xlwt (.xls), openpyxl (.xlsx) or Python's csv module (.csv):
+// dates as date cells (in dd/MM/yyyy in the .csv), amounts with paise.
+QString importWorkbook(const QString &folder, const QString &format, int rows)
 {
-    const QString path = QDir(folder).filePath(QStringLiteral("payments.xls"));
+    const QString path = QDir(folder).filePath(QStringLiteral("payments-%1.%2").arg(rows).arg(format));
+    if (QFile::exists(path))
+        return path;
     static const char script[] = R"(
-import datetime, random, sys, xlwt
+import csv, datetime, random, sys
+path, rows = sys.argv[1], int(sys.argv[2])
 random.seed(7)
-book = xlwt.Workbook()
-sheet = book.add_sheet('Sheet1')
-date = xlwt.easyxf(num_format_str='DD/MM/YYYY')
 first = ['Ram', 'Sita', 'Mohan', 'Geeta', 'Anil', 'Rekha', 'Suresh', 'Priya']
 last = ['Kumar', 'Sharma', 'Patel', 'Iyer', 'Singh', 'Das', 'Rao', 'Nair']
-for c, h in enumerate(['Bank', 'Cheque', 'Date', 'Payee', 'Amount']):
-    sheet.write(0, c, h)
-for r in range(1, int(sys.argv[2]) + 1):
-    sheet.write(r, 0, 'Bank %d of Commerce' % (r % 20 + 1))
-    sheet.write(r, 1, 500000 + r)
-    sheet.write(r, 2, datetime.date(2024, 1, 1) + datetime.timedelta(days=r % 300), date)
-    sheet.write(r, 3, '%s %s Enterprises' % (random.choice(first), random.choice(last)))
-    sheet.write(r, 4, random.randint(100, 99999999) / 100)
-book.save(sys.argv[1])
+table = [['Bank', 'Cheque', 'Date', 'Payee', 'Amount']] + [
+    ['Bank %d of Commerce' % (r % 20 + 1), 500000 + r, datetime.date(2024, 1, 1) + datetime.timedelta(days=r % 300),
+     '%s %s Enterprises' % (random.choice(first), random.choice(last)), random.randint(100, 99999999) / 100]
+    for r in range(1, rows + 1)]
+if path.endswith('.xls'):
+    import xlwt
+    book = xlwt.Workbook()
+    sheet = book.add_sheet('Sheet1')
+    date = xlwt.easyxf(num_format_str='DD/MM/YYYY')
+    for r, row in enumerate(table):
+        for c, value in enumerate(row):
+            sheet.write(r, c, value, date) if isinstance(value, datetime.date) else sheet.write(r, c, value)
+    book.save(path)
+elif path.endswith('.xlsx'):
+    import openpyxl
+    book = openpyxl.Workbook(write_only=True)
+    sheet = book.create_sheet('Sheet1')
+    for row in table:
+        sheet.append(row)
+    book.save(path)
+else:
+    with open(path, 'w', newline='', encoding='utf-8') as f:
+        out = csv.writer(f)
+        for row in table:
+            out.writerow([v.strftime('%d/%m/%Y') if isinstance(v, datetime.date) else v for v in row])
 )";
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"), QString::fromLatin1(script), path, QString::number(ImportRows)});
-    python.waitForFinished(120000);
+                 {QStringLiteral("-c"), QString::fromLatin1(script), path, QString::number(rows)});
+    python.waitForFinished(300000);
     if (python.exitCode() != 0)
         qFatal("%s", python.readAllStandardError().constData());
     return path;
 }
 
-void BM_ImportTenThousandRows(benchmark::State &state)
+// The largest resident memory of the reader programs run so far, in MiB.
+double readerMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+const QStringList ImportFormats = {QStringLiteral("xls"), QStringLiteral("xlsx"), QStringLiteral("csv")};
+
+// Args: the format (an index of ImportFormats) and the number of rows.
+void BM_ImportRows(benchmark::State &state)
 {
     static Database db(0);
-    const QString workbook = importWorkbook(db.dir.path());
+    const int rows = int(state.range(1));
+    const QString workbook = importWorkbook(db.dir.path(), ImportFormats[int(state.range(0))], rows);
     pq::forms::FormResources::setConnectionString(db.connectionString());
     pq::ui::ScriptedDialogs dialogs;
     pq::exchange::frmImport &form = pq::exchange::frmImport::instance();
@@ -229,23 +261,38 @@ void BM_ImportTenThousandRows(benchmark::State &state)
         state.PauseTiming();
         const int entries =
             db.connection.scalar({QStringLiteral("SELECT count(*) FROM Bank_Entry"), {}}).toInt();
-        if (entries != ImportRows || form.TDBGrid1->model()->rowCount() != 0 || !dialogs.messages().isEmpty())
-            state.SkipWithError("the import did not import every row");
         db.connection.execute({QStringLiteral("DELETE FROM Bank_Entry"), {}});
+        if (entries != rows || form.TDBGrid1->model()->rowCount() != 0 || !dialogs.messages().isEmpty()) {
+            state.SkipWithError("the import did not import every row");
+            break;
+        }
         state.ResumeTiming();
     }
     form.unload();
-    state.counters["rows"] = ImportRows;
+    state.SetLabel(ImportFormats[int(state.range(0))].toStdString());
+    state.counters["rows"] = rows;
+    state.counters["MiB"] = residentMegabytes();
+    state.counters["readerMiB"] = readerMegabytes();
 }
 
 BENCHMARK(BM_LibxlsxwriterAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ExportPaymentList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_OpenExportQuery)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_ImportTenThousandRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ImportRows)
+    ->Args({0, ImportRows})
+    ->Args({1, ImportRows})
+    ->Args({2, ImportRows})
+    ->Args({1, 65536})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // The reader program is built beside the program, not beside the benchmarks.
+    if (qEnvironmentVariableIsEmpty("PAYQUILL_BIN_DIR"))
+        qputenv("PAYQUILL_BIN_DIR", PAYQUILL_BUILD_BIN_DIR);
     return runBenchmarks(argc, argv);
 }

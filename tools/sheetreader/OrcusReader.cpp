@@ -529,15 +529,16 @@ struct SheetParts : PartReader
     }
 };
 
-// The cells the filter skips or leaves without their value: inline strings, yes/no and error
-// values (plain or cached of a formula), and formulas without a cached value.
+// The cells the filter skips or leaves without their value: inline strings, numbers typed
+// explicitly (t="n", as openpyxl writes them), yes/no and error values (plain or cached of a
+// formula), and formulas without a cached value.
 struct SkippedCells : PartReader
 {
     explicit SkippedCells(Sheet &sheet) : sheet(sheet) {}
     Sheet &sheet;
     References references;
     long row = -1, column = -1; // a cell without its place follows the one before
-    std::string type, text, value;
+    std::string type, style, text, value;
     bool inCell = false, formula = false;
     std::string *collecting = nullptr;
 
@@ -557,6 +558,7 @@ struct SkippedCells : PartReader
                 column = at.column;
             }
             type = take("t");
+            style = take("s");
             inCell = true;
             formula = false;
             text.clear();
@@ -578,6 +580,8 @@ struct SkippedCells : PartReader
             inCell = false;
             if (type == "inlineStr")
                 set({Kind::Text, text});
+            else if (type == "n" && isNumber(value))
+                set({Kind::Number, number(std::strtod(value.c_str(), nullptr))});
             else if (type == "b" && !value.empty())
                 set({Kind::Bool, value == "1" || value == "true" ? "1" : "0"});
             else if (type == "e" && !value.empty())
@@ -591,7 +595,18 @@ struct SkippedCells : PartReader
         if (collecting)
             collecting->append(chars);
     }
-    void set(Cell cell) { sheet.set(row, column, std::move(cell)); }
+    void set(Cell cell)
+    {
+        sheet.set(row, column, std::move(cell));
+        if (!style.empty())
+            sheet.set_format(row, column, std::strtoul(style.c_str(), nullptr, 10));
+    }
+    static bool isNumber(const std::string &text)
+    {
+        char *end = nullptr;
+        std::strtod(text.c_str(), &end);
+        return !text.empty() && end == text.c_str() + text.size();
+    }
 };
 
 template <typename Handler>

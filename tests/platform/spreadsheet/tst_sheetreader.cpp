@@ -213,6 +213,16 @@ void TestSheetReader::xlsxVariants()
                       "book.save(sys.argv[1])\n",
                       {}, {noValue});
     QCOMPARE(SheetReader(noValue).rows(), QList<QVariantList>{{QVariant::fromValue(UnreadableFormula{})}});
+
+    // openpyxl's streaming writer: inline strings, and numbers marked t="n".
+    const QString streamed = file(QStringLiteral("streamed.xlsx"));
+    sheets::runPython("import datetime, openpyxl, sys\n"
+                      "book = openpyxl.Workbook(write_only=True)\n"
+                      "book.create_sheet('Sheet1').append(['Axis', 7, datetime.date(2024, 3, 15), 12.5])\n"
+                      "book.save(sys.argv[1])\n",
+                      {}, {streamed});
+    QCOMPARE(SheetReader(streamed).rows(),
+             (QList<QVariantList>{{QStringLiteral("Axis"), qlonglong(7), QDate(2024, 3, 15), 12.5}}));
 }
 
 void TestSheetReader::readsBackWhatTheWriterWrote()
