@@ -15,6 +15,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/spreadsheet/WorkbookWriter.h"
 #include "platform/ui/RecordingShell.h"
 #include "platform/ui/ScriptedDialogs.h"
 
@@ -27,7 +28,7 @@
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <random>
-#include <sys/resource.h>
+#include <tuple>
 #include <xlsxwriter.h>
 
 namespace {
@@ -186,44 +187,66 @@ void BM_LibxlsxwriterAlone(benchmark::State &state)
     state.counters["rows"] = double(c.amount.size());
 }
 
-// A sheet of rows payments written by xlwt (.xls), openpyxl (.xlsx) or Python's csv module (.csv):
-// dates as date cells (in dd/MM/yyyy in the .csv), amounts with paise.
+// A sheet of rows payments: dates as date cells (dd/MM/yyyy in the .csv), amounts with paise.
+// The .xlsx is written by libxlsxwriter, the .csv here, the .xls by xlwt (Python).
 QString importWorkbook(const QString &folder, const QString &format, int rows)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("payments-%1.%2").arg(rows).arg(format));
     if (QFile::exists(path))
         return path;
+    std::mt19937 random(7);
+    const auto cells = [&](int r) {
+        return std::tuple(bankName(r % Banks + 1), 500000 + r, QDate(2024, 1, 1).addDays(r % 300),
+                          QStringLiteral("%1 %2 Enterprises")
+                              .arg(First[int(random() % First.size())], Last[int(random() % Last.size())]),
+                          double(random() % 99999900 + 100) / 100);
+    };
+    if (format == QStringLiteral("xlsx")) {
+        pq::spreadsheet::WorkbookWriter writer(path);
+        for (int r = 1; r <= rows; ++r) {
+            const auto [bank, cheque, date, payee, amount] = cells(r);
+            writer.writeText(r + 1, 1, bank);
+            writer.writeNumber(r + 1, 2, cheque);
+            writer.writeDate(r + 1, 3, date);
+            writer.writeText(r + 1, 4, payee);
+            writer.writeAmount(r + 1, 5, amount);
+        }
+        writer.save();
+        return path;
+    }
+    if (format == QStringLiteral("csv")) {
+        QFile csv(path);
+        if (!csv.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(path));
+        csv.write("Bank,Cheque,Date,Payee,Amount\n");
+        for (int r = 1; r <= rows; ++r) {
+            const auto [bank, cheque, date, payee, amount] = cells(r);
+            csv.write(QStringLiteral("%1,%2,%3,%4,%5\n")
+                          .arg(bank)
+                          .arg(cheque)
+                          .arg(date.toString(QStringLiteral("dd/MM/yyyy")), payee)
+                          .arg(amount, 0, 'f', 2)
+                          .toUtf8());
+        }
+        return path;
+    }
     static const char script[] = R"(
-import csv, datetime, random, sys
-path, rows = sys.argv[1], int(sys.argv[2])
+import datetime, random, sys, xlwt
 random.seed(7)
+book = xlwt.Workbook()
+sheet = book.add_sheet('Sheet1')
+date = xlwt.easyxf(num_format_str='DD/MM/YYYY')
 first = ['Ram', 'Sita', 'Mohan', 'Geeta', 'Anil', 'Rekha', 'Suresh', 'Priya']
 last = ['Kumar', 'Sharma', 'Patel', 'Iyer', 'Singh', 'Das', 'Rao', 'Nair']
-table = [['Bank', 'Cheque', 'Date', 'Payee', 'Amount']] + [
-    ['Bank %d of Commerce' % (r % 20 + 1), 500000 + r, datetime.date(2024, 1, 1) + datetime.timedelta(days=r % 300),
-     '%s %s Enterprises' % (random.choice(first), random.choice(last)), random.randint(100, 99999999) / 100]
-    for r in range(1, rows + 1)]
-if path.endswith('.xls'):
-    import xlwt
-    book = xlwt.Workbook()
-    sheet = book.add_sheet('Sheet1')
-    date = xlwt.easyxf(num_format_str='DD/MM/YYYY')
-    for r, row in enumerate(table):
-        for c, value in enumerate(row):
-            sheet.write(r, c, value, date) if isinstance(value, datetime.date) else sheet.write(r, c, value)
-    book.save(path)
-elif path.endswith('.xlsx'):
-    import openpyxl
-    book = openpyxl.Workbook(write_only=True)
-    sheet = book.create_sheet('Sheet1')
-    for row in table:
-        sheet.append(row)
-    book.save(path)
-else:
-    with open(path, 'w', newline='', encoding='utf-8') as f:
-        out = csv.writer(f)
-        for row in table:
-            out.writerow([v.strftime('%d/%m/%Y') if isinstance(v, datetime.date) else v for v in row])
+for c, h in enumerate(['Bank', 'Cheque', 'Date', 'Payee', 'Amount']):
+    sheet.write(0, c, h)
+for r in range(1, int(sys.argv[2]) + 1):
+    sheet.write(r, 0, 'Bank %d of Commerce' % (r % 20 + 1))
+    sheet.write(r, 1, 500000 + r)
+    sheet.write(r, 2, datetime.date(2024, 1, 1) + datetime.timedelta(days=r % 300), date)
+    sheet.write(r, 3, '%s %s Enterprises' % (random.choice(first), random.choice(last)))
+    sheet.write(r, 4, random.randint(100, 99999999) / 100)
+book.save(sys.argv[1])
 )";
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
@@ -232,14 +255,6 @@ else:
     if (python.exitCode() != 0)
         qFatal("%s", python.readAllStandardError().constData());
     return path;
-}
-
-// The largest resident memory of the reader programs run so far, in MiB.
-double readerMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
 }
 
 const QStringList ImportFormats = {QStringLiteral("xls"), QStringLiteral("xlsx"), QStringLiteral("csv")};
@@ -254,6 +269,7 @@ void BM_ImportRows(benchmark::State &state)
     pq::ui::ScriptedDialogs dialogs;
     pq::exchange::frmImport &form = pq::exchange::frmImport::instance();
     form.load();
+    const double before = residentMegabytes();
     for (auto _ : state) {
         dialogs.answerOpenFile(workbook);
         QTest::mouseClick(form.Command1, Qt::LeftButton);
@@ -271,8 +287,7 @@ void BM_ImportRows(benchmark::State &state)
     form.unload();
     state.SetLabel(ImportFormats[int(state.range(0))].toStdString());
     state.counters["rows"] = rows;
-    state.counters["MiB"] = residentMegabytes();
-    state.counters["readerMiB"] = readerMegabytes();
+    state.counters["grownMiB"] = residentMegabytes() - before;
 }
 
 BENCHMARK(BM_LibxlsxwriterAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
