@@ -149,11 +149,8 @@ Cell typed(std::string_view raw)
     if (s.empty())
         return {};
     std::string iso;
-    if (numberOf(s)) {
-        char text[40];
-        std::snprintf(text, sizeof text, "%.17g", std::strtod(std::string(s).c_str(), nullptr));
-        return {Kind::Number, text};
-    }
+    if (numberOf(s))
+        return {Kind::Number, numberText(std::strtod(std::string(s).c_str(), nullptr))};
     if (dateOf(s, iso))
         return {Kind::Date, iso};
     if (equalsNoCase(s, "TRUE") || equalsNoCase(s, "FALSE"))

@@ -110,13 +110,6 @@ std::optional<DateShape> shapeOfBuiltin(size_t id)
     return std::nullopt;
 }
 
-std::string number(double value)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
-}
-
 class Settings final : public iface::import_global_settings
 {
 public:
@@ -308,7 +301,7 @@ public:
     void set_formula(ss::formula_grammar_t, std::string_view) override {}
     void set_shared_formula_index(size_t) override {}
     void set_result_string(std::string_view value) override { m_value = {Kind::Text, std::string(value)}; }
-    void set_result_value(double value) override { m_value = {Kind::Number, number(value)}; }
+    void set_result_value(double value) override { m_value = {Kind::Number, numberText(value)}; }
     void set_result_bool(bool value) override { m_value = {Kind::Bool, value ? "1" : "0"}; }
     void set_result_empty() override { m_value = {}; }
     void commit() override;
@@ -360,7 +353,7 @@ public:
         }
         set(row, col, {Kind::Text, std::move(text)});
     }
-    void set_value(ss::row_t row, ss::col_t col, double value) override { set(row, col, {Kind::Number, number(value)}); }
+    void set_value(ss::row_t row, ss::col_t col, double value) override { set(row, col, {Kind::Number, numberText(value)}); }
     void set_bool(ss::row_t row, ss::col_t col, bool value) override { set(row, col, {Kind::Bool, value ? "1" : "0"}); }
     void set_date_time(ss::row_t row, ss::col_t col, int year, int month, int day, int hour, int minute,
                        double second) override
@@ -581,7 +574,7 @@ struct SkippedCells : PartReader
             if (type == "inlineStr")
                 set({Kind::Text, text});
             else if (type == "n" && isNumber(value))
-                set({Kind::Number, number(std::strtod(value.c_str(), nullptr))});
+                set({Kind::Number, numberText(std::strtod(value.c_str(), nullptr))});
             else if (type == "b" && !value.empty())
                 set({Kind::Bool, value == "1" || value == "true" ? "1" : "0"});
             else if (type == "e" && !value.empty())

@@ -73,13 +73,9 @@ bool Book::addSheet(std::string_view name)
 
 std::vector<Row> *Book::target()
 {
-    if (m_current < 0)
+    if (m_current < 0 || !keeps(m_current))
         return nullptr;
-    if (m_current == m_named)
-        return &m_namedRows;
-    if (m_current == m_first && m_named < 0)
-        return &m_firstRows;
-    return nullptr;
+    return m_current == m_named ? &m_namedRows : &m_firstRows;
 }
 
 void Book::set(long row, long column, Cell cell)
@@ -148,6 +144,13 @@ int Book::chosen() const
 const std::vector<Row> &Book::rows() const
 {
     return m_named >= 0 ? m_namedRows : m_firstRows;
+}
+
+std::string numberText(double value)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
 }
 
 std::string serialToDate(double serial, Origin origin, DateShape shape)

@@ -92,6 +92,9 @@ struct Origin
 
 enum class DateShape { Date, DateTime, Time };
 
+// A Kind::Number text: the value as "%.17g", which reads back exactly.
+std::string numberText(double value);
+
 // A Kind::Date text from a serial day count. DateTime leaves out a time of midnight.
 std::string serialToDate(double serial, Origin origin, DateShape shape);
 

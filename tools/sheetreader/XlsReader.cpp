@@ -19,18 +19,11 @@ void check(int result)
         throw Failure("FreeXL error " + std::to_string(result));
 }
 
-std::string number(double value)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
-}
-
 Cell cellOf(const FreeXL_CellValue &cell)
 {
     switch (cell.type) {
     case FREEXL_CELL_INT: return {Kind::Number, std::to_string(cell.value.int_value)};
-    case FREEXL_CELL_DOUBLE: return {Kind::Number, number(cell.value.double_value)};
+    case FREEXL_CELL_DOUBLE: return {Kind::Number, numberText(cell.value.double_value)};
     case FREEXL_CELL_TEXT:
     case FREEXL_CELL_SST_TEXT: return {Kind::Text, cell.value.text_value ? cell.value.text_value : ""};
     case FREEXL_CELL_DATE:

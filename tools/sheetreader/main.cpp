@@ -12,25 +12,31 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 namespace {
 
 // No spreadsheet the import reads comes near this; a larger file is refused unread.
-constexpr std::streamoff MaxFileSize = 100ll * 1024 * 1024;
+constexpr std::uintmax_t MaxFileSize = 100ll * 1024 * 1024;
+
+void checkSize(const std::string &path)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error)
+        throw sheetreader::Failure("cannot open the file");
+    if (size > MaxFileSize)
+        throw sheetreader::Failure("the file is larger than 100 MB");
+}
 
 std::string readWhole(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        throw sheetreader::Failure("cannot open the file");
-    const std::streamoff size = in.tellg();
-    if (size < 0 || size > MaxFileSize)
-        throw sheetreader::Failure("the file is larger than 100 MB");
-    std::string bytes(static_cast<size_t>(size), '\0');
-    in.seekg(0);
-    if (!in.read(bytes.data(), size))
+    checkSize(path);
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof())
         throw sheetreader::Failure("cannot read the file");
     return bytes;
 }
@@ -55,7 +61,7 @@ void readFile(const std::string &path, sheetreader::Book &book)
     const size_t dot = path.find_last_of('.');
     const std::string extension = dot == std::string::npos ? std::string() : lower(path.substr(dot + 1));
     if (extension == "xls") {
-        readWhole(path); // the size check; FreeXL opens the file itself
+        checkSize(path); // FreeXL opens the file itself
         sheetreader::readXls(path, book);
         return;
     }
