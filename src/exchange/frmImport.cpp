@@ -113,7 +113,8 @@ db::Connection &frmImport::connection() const
 
 void frmImport::Command1_Click()
 {
-    const QString path = ui::openFileName(form());
+    const QString path =
+        ui::openFileName(form(), QString(), QStringLiteral("Spreadsheets (*.xls *.xlsx *.ods *.csv);;All files (*)"));
     if (path.isEmpty())
         return;
     // Only the database library opens the database's files: a read and close of one here would

@@ -464,9 +464,10 @@ void TestImport::unreadableFilesAreReported_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
-    QTest::newRow("not a workbook") << QStringLiteral("notes.xls") << QStringLiteral("The workbook \"%1\" cannot be read");
-    QTest::newRow("no Sheet1") << QStringLiteral("other.xls")
-                               << QStringLiteral("The workbook \"%1\" has no sheet named \"Sheet1\".");
+    QTest::newRow("not a workbook") << QStringLiteral("notes.xls")
+                                    << QStringLiteral("The file \"%1\" cannot be read: it is damaged or not a spreadsheet.");
+    QTest::newRow("cut short") << QStringLiteral("cut.xls")
+                               << QStringLiteral("The file \"%1\" cannot be read: it is damaged or not a spreadsheet.");
 }
 
 void TestImport::unreadableFilesAreReported()
@@ -479,7 +480,9 @@ void TestImport::unreadableFilesAreReported()
         QVERIFY(notes.open(QIODevice::WriteOnly));
         notes.write("Bank\tCheque\nAxis Bank\t1\n");
     } else {
-        sheets::writeXls(path, {{QStringLiteral("Payments"), {Heading}}});
+        sheets::writeXls(path, {{QStringLiteral("Sheet1"), {Heading}}});
+        QFile cut(path);
+        QVERIFY(cut.resize(cut.size() / 2));
     }
     open();
     selectFile(workbook(QStringLiteral("good.xls"),
