@@ -132,6 +132,10 @@ void frmImport::Command1_Click()
     fillImportList(*list, rows);
     TDBGrid1->setDataSource(list.get());
     m_rsImport = std::move(list);
+    // FreeXL gives a cell filled by a formula as empty; the other readers give its saved value.
+    m_formulas = QFileInfo(path).suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0
+                     ? FormulaValues::NotRead
+                     : FormulaValues::Read;
 }
 
 void frmImport::Command4_Click()
@@ -150,8 +154,7 @@ void frmImport::Command4_Click()
             Label4->show();
     };
     try {
-        // The .xls reader gives a cell filled by a formula as empty.
-        importPayments(cn, *m_rsEntry, *m_rsImport, *m_measurer, FormulaValues::NotRead, marks);
+        importPayments(cn, *m_rsEntry, *m_rsImport, *m_measurer, m_formulas, marks);
     } catch (...) {
         showOutcome();
         throw;
