@@ -146,7 +146,7 @@ bool showsWhole(const QLabel *label)
 // A click into the date box of a picker, as a clerk clicks into it.
 void clickDate(pq::ui::DatePicker *picker)
 {
-    click(picker->dateBox());
+    click(editOf(picker));
 }
 
 const QString NotANumber = QStringLiteral("The amount is not a number.");
@@ -1042,7 +1042,7 @@ void TestPayment::dateThatIsNoneIsRefused()
     press(Qt::Key_Tab);
     QCOMPARE(m_dialogs->messages(), QList<Message>{notADate});
     QVERIFY(hasFocus(form().dtpEntryDate));
-    QCOMPARE(form().dtpEntryDate->dateBox()->text(), QStringLiteral("15/03/2024"));
+    QCOMPARE(editOf(form().dtpEntryDate)->text(), QStringLiteral("15/03/2024"));
 
     // Typed and saved at once: the typed date is stored.
     type(QStringLiteral("7/4/2027"));
