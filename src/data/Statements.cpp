@@ -40,11 +40,15 @@ db::Statement currencyById(int currencyId)
 
 db::Statement paymentList()
 {
-    // EntryId breaks ties between entries of one date: the later entry first.
+    // EntryId breaks ties between entries of one date: the later entry first. The dates and the
+    // cheque number also come as the payment's details show them, for the list to show and filter.
     return {QStringLiteral("SELECT be.EntryId AS EntryId, be.EntryDate AS EntryDate, "
                            "be.ChequeNo AS ChequeNo, be.ChequeDate AS ChequeDate, be.Amount AS Amount, "
                            "bm.BankName AS BankName, cm.Symbol AS Symbol, %1 AS PayName, "
-                           "be.PrintCheque AS PrintCheque, be.CancledFlag AS CancledFlag "
+                           "be.PrintCheque AS PrintCheque, be.CancledFlag AS CancledFlag, "
+                           "strftime('%d/%m/%Y', be.EntryDate) AS EntryDateShown, "
+                           "CASE WHEN be.ChequeNo IS NULL THEN NULL ELSE printf('%06d', be.ChequeNo) END "
+                           "AS ChequeNoShown, strftime('%d/%m/%Y', be.ChequeDate) AS ChequeDateShown "
                            "FROM Bank_Entry AS be "
                            "JOIN Bank_Master AS bm ON bm.BankId = be.BankId "
                            "JOIN Currency_Master AS cm ON cm.CurrencyId = be.CurrencyId "

@@ -31,6 +31,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QStyle>
@@ -86,6 +87,17 @@ void setBackColor(QWidget *widget, quint32 color)
     palette.setColor(QPalette::Window, ui::oleColor(color));
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+}
+
+// Pixels an amount box needs to show the largest amount whole.
+int widestAmountWidth(const ZelTextHost &box)
+{
+    const QLineEdit *edit = box.findChild<QLineEdit *>();
+    const QMargins margins = edit->textMargins() + edit->contentsMargins();
+    // The line edit keeps two pixels either side of its text, inside its frame.
+    const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    return edit->fontMetrics().horizontalAdvance(QStringLiteral("9,99,99,99,99,999.99")) + margins.left()
+           + margins.right() + 2 * 2 + 2 * frame;
 }
 
 // A fitting limit in whole twips: a measured width (whole pixels times twips per pixel) fits when
@@ -173,13 +185,21 @@ void frmPayment::createControls(QWidget *form)
         const char *caption;
         const char *field;
         double width;
+        const char *shown = nullptr; // dates and cheque numbers as the details show them
     } columns[] = {
-        {"Print", "PrintCheque", 495},  {"Date", "EntryDate", 1110},   {"Cheque No", "ChequeNo", 1005},
-        {"Cheque Date", "ChequeDate", 1110}, {"Amount", "Amount", 1380}, {"", "Symbol", 510},
-        {"Pay Name", "PayName", 2670},  {"Bank Name", "BankName", 1830}, {"Cancle", "CancledFlag", 600},
+        {"Print", "PrintCheque", 495},
+        {"Date", "EntryDate", 1110, "EntryDateShown"},
+        {"Cheque No", "ChequeNo", 1005, "ChequeNoShown"},
+        {"Cheque Date", "ChequeDate", 1110, "ChequeDateShown"},
+        {"Amount", "Amount", 1380},
+        {"", "Symbol", 510},
+        {"Pay Name", "PayName", 2670},
+        {"Bank Name", "BankName", 1830},
+        {"Cancle", "CancledFlag", 600},
     };
     for (const auto &c : columns) {
-        const int index = TDBGrid1->addColumn(QString::fromLatin1(c.caption), QString::fromLatin1(c.field));
+        const int index = TDBGrid1->addColumn(QString::fromLatin1(c.caption), QString::fromLatin1(c.field),
+                                              QString::fromLatin1(c.shown));
         TDBGrid1->setColumnWidth(index, twips::toPixelsX(c.width));
     }
     TDBGrid1->setColumnCheckBox(PrintColumn, true);
@@ -225,6 +245,14 @@ void frmPayment::createControls(QWidget *form)
                      {Frame1, Frame2}});
 }
 
+std::function<void()> frmPayment::byUser(void (frmPayment::*handler)())
+{
+    return [this, handler] {
+        if (!m_writingFields)
+            guarded([this, handler] { (this->*handler)(); });
+    };
+}
+
 void frmPayment::createHeading(QWidget *page)
 {
     Frame2 = new QGroupBox(page);
@@ -253,11 +281,11 @@ void frmPayment::createHeading(QWidget *page)
     cmbCurrecny = new AutoComboHost(Frame2, emptyText);
     place(cmbCurrecny, {7020, 540, 3675, 315});
 
-    connect(cmbBankName, &AutoComboHost::clicked, this, [this] { guarded([this] { bankChosen(); }); });
-    connect(cmbBankName, &AutoComboHost::changed, this, [this] { guarded([this] { bankChosen(); }); });
-    connect(cmbCurrecny, &AutoComboHost::clicked, this, [this] { guarded([this] { currencyChosen(); }); });
-    connect(cmbCurrecny, &AutoComboHost::keyUp, this, [this](int &, int &) { guarded([this] { currencyChosen(); }); });
-    connect(cmbCurrecny, &AutoComboHost::changed, this, [this] { guarded([this] { currencyChosen(); }); });
+    connect(cmbBankName, &AutoComboHost::clicked, this, byUser(&frmPayment::bankChosen));
+    connect(cmbBankName, &AutoComboHost::changed, this, byUser(&frmPayment::bankChosen));
+    connect(cmbCurrecny, &AutoComboHost::clicked, this, byUser(&frmPayment::currencyChosen));
+    connect(cmbCurrecny, &AutoComboHost::keyUp, this, [run = byUser(&frmPayment::currencyChosen)](int &, int &) { run(); });
+    connect(cmbCurrecny, &AutoComboHost::changed, this, byUser(&frmPayment::currencyChosen));
 }
 
 void frmPayment::createPreview(QWidget *page)
@@ -305,6 +333,7 @@ void frmPayment::createPreview(QWidget *page)
         label(*line, "", {1020, line == &lblRupees1 ? 1500.0f : 1860.0f, 5595, 315}, false);
         (*line)->setFont(wording::LabelTextMeasurer::chequeFont());
         (*line)->setFrameShape(QFrame::Box);
+        (*line)->setWordWrap(true);
         setBackColor(*line, 0x00FFFFFF);
     }
     txtAmount = new ZelTextHost(Frame1, {{QStringLiteral("Text"), QStringLiteral("0")},
@@ -312,6 +341,8 @@ void frmPayment::createPreview(QWidget *page)
                                          {QStringLiteral("DecimalPlaces"), 2},
                                          {QStringLiteral("Alignment"), 1}});
     place(txtAmount, {8520, 1620, 1575, 315});
+    // Wide enough for the largest amount in its widest grouping; only its place is printed.
+    setWidth(txtAmount, std::max(twipRect(txtAmount).width, float(twips::fromPixelsX(widestAmountWidth(*txtAmount)))));
     label(lblAmount, "Amount", {9780, 1680, 615, 195}, false);
     lblAmount->setAlignment(Qt::AlignRight | Qt::AlignTop);
     checkBox(ChkAmount, "", {8640, 1650, 255, 195}, false);
@@ -326,7 +357,8 @@ void frmPayment::createPreview(QWidget *page)
     label(lblSignature, "", {7920, 3060, 0, 0}, true);
     checkBox(chkCancel, "Cancel", {10080, 3900, 795, 195}, false);
 
-    connect(txtAmount, &ZelTextHost::changed, this, [this] { guarded([this] { amountChanged(); }); });
+    connect(txtAmount, &ZelTextHost::changed, this, byUser(&frmPayment::amountChanged));
+    connect(cmbPay1, &AutoComboHost::gotFocus, this, [this] { guarded([this] { payeeEntered(); }); });
     connect(cmbPay1, &AutoComboHost::lostFocus, this, [this] { guarded([this] { payeeLeft(); }); });
     connect(txtNotOver, &ZelTextHost::changed, this, [this] { guarded([this] { notOverChanged(); }); });
 }
@@ -431,6 +463,7 @@ db::Connection &frmPayment::connection() const
 
 void frmPayment::PopulateCombo()
 {
+    QScopedValueRollback writing(m_writingFields, true);
     guarded([this] {
         db::Connection &cn = connection();
         cmbBankName->clear();
@@ -559,14 +592,23 @@ void frmPayment::showWords()
         lines = amountWordLines(txtAmount->text(), m_bCalcMillion != 0, limitOf(twipRect(lblRupees1)), *m_measurer);
     } catch (const Error &) {
         // Words of another amount must not stay beside these figures.
-        lblRupees1->clear();
-        lblRupees2->clear();
+        setWordsLines(QString(), QString());
         throw;
     }
     setCaption(Label2, lines.line1);
     setCaption(Label3, lines.line2);
-    lblRupees1->setText(lines.line1);
-    lblRupees2->setText(lines.line2);
+    setWordsLines(lines.line1, lines.line2);
+}
+
+void frmPayment::setWordsLines(const QString &line1, const QString &line2)
+{
+    // Line 2 takes whatever line 1 leaves, with no width of its own: a long one wraps and the
+    // line grows downwards, so that no word is cut off on screen.
+    for (auto [label, text] : {std::pair{lblRupees1.data(), line1}, std::pair{lblRupees2.data(), line2}}) {
+        label->setText(text);
+        const int designHeight = twips::toPixelsY(twipRect(label).height);
+        label->resize(label->width(), std::max(designHeight, label->heightForWidth(label->width())));
+    }
 }
 
 void frmPayment::applyCurrency(const std::optional<Currency> &currency)
@@ -575,18 +617,58 @@ void frmPayment::applyCurrency(const std::optional<Currency> &currency)
         return;
     lblRupees1pre->setText(currency->name);
     // After the fitting, which measured the words with "Paise".
-    lblRupees1->setText(withSubCurrency(lblRupees1->text(), currency->subCurrency));
-    lblRupees2->setText(withSubCurrency(lblRupees2->text(), currency->subCurrency));
+    setWordsLines(withSubCurrency(lblRupees1->text(), currency->subCurrency),
+                  withSubCurrency(lblRupees2->text(), currency->subCurrency));
+}
+
+void frmPayment::payeeEntered()
+{
+    // Back in the box after a payee that could not be fitted: it still holds the whole payee.
+    if (m_payeeBefore)
+        return;
+    const QString line1 = cmbPay1->text();
+    const QString line2 = cmbPay2->text();
+    // While the box has the focus it holds the whole payee, joined as the list of payees joins
+    // it, so an edit anywhere in it loses no word of the second line.
+    m_payeeBefore = PayeeLines{line1, line2, line2.isEmpty() ? line1 : line1 + QLatin1Char(' ') + line2};
+    if (line2.isEmpty())
+        return;
+    QScopedValueRollback writing(m_writingFields, true);
+    cmbPay1->setText(m_payeeBefore->whole);
+    cmbPay2->setText(QString());
 }
 
 void frmPayment::payeeLeft()
 {
-    // Only the first box is fitted: what an earlier split moved to the second is replaced.
-    const wording::TwoLines lines = wording::FitTwoLines(cmbPay1->text(), limitOf(twipRect(cmbPay1)), *m_measurer);
+    if (!m_payeeBefore)
+        return;
+    QScopedValueRollback writing(m_writingFields, true);
+    const QString payee = cmbPay1->text();
+    if (payee == m_payeeBefore->whole) {
+        // Left without a change: both lines stay as they were.
+        if (!m_payeeBefore->line2.isEmpty()) {
+            cmbPay1->setText(m_payeeBefore->line1);
+            cmbPay2->setText(m_payeeBefore->line2);
+        }
+        m_payeeBefore.reset();
+        return;
+    }
+    // A payee that cannot be fitted stays whole in the first box, still to be fitted.
+    const wording::TwoLines lines = wording::FitTwoLines(payee, limitOf(twipRect(cmbPay1)), *m_measurer);
     setCaption(Label2, lines.line1);
     setCaption(Label3, lines.line2);
     cmbPay1->setText(lines.line1);
     cmbPay2->setText(lines.line2);
+    m_payeeBefore.reset();
+}
+
+bool frmPayment::finishTyping()
+{
+    for (ui::DatePicker *picker : {dtpEntryDate.data(), dtpChequeDate.data()}) {
+        if (!picker->commit())
+            return false;
+    }
+    return guarded([this] { payeeLeft(); });
 }
 
 void frmPayment::notOverChanged()
@@ -597,6 +679,8 @@ void frmPayment::notOverChanged()
 
 void frmPayment::ClearField()
 {
+    QScopedValueRollback writing(m_writingFields, true);
+    m_payeeBefore.reset();
     guarded([this] {
         cmbBankName->setText(QString());
         txtChequeNo->setText(QStringLiteral("0"));
@@ -607,8 +691,7 @@ void frmPayment::ClearField()
         dtpChequeDate->setDate(ui::today());
         cmbPay1->setText(QString());
         cmbPay2->setText(QString());
-        lblRupees1->clear();
-        lblRupees2->clear();
+        setWordsLines(QString(), QString());
         ChkAmount->setChecked(false);
         txtAmount->setText(QStringLiteral("0"));
         amountChanged();
@@ -644,6 +727,8 @@ void frmPayment::InsertValuesIntoFields()
 
 void frmPayment::insertValues()
 {
+    QScopedValueRollback writing(m_writingFields, true);
+    m_payeeBefore.reset();
     const Recordset &rs = *m_rsEntry;
     const auto text = [&rs](const char *name) { return rs.value(column(name)).toString(); };
     const auto value = [&rs](const char *name) { return rs.value(column(name)); };
@@ -659,8 +744,7 @@ void frmPayment::insertValues()
         dtpChequeDate->setDate(chequeDate.toDate());
     cmbPay1->setText(text("Pay1"));
     cmbPay2->setText(text("Pay2"));
-    lblRupees1->setText(text("Rupees1"));
-    lblRupees2->setText(text("Rupees2"));
+    setWordsLines(text("Rupees1"), text("Rupees2"));
     ChkAmount->setChecked(ticked(value("ChkAmount")));
     const QVariant amount = value("Amount");
     const qint64 raw = amount.isNull() ? 0 : amount.value<db::Money>().raw();
@@ -715,7 +799,7 @@ void frmPayment::AddToDatabase()
     rs.setValue(column("Rupees1"), lblRupees1->text());
     rs.setValue(column("Rupees2"), lblRupees2->text());
     rs.setValue(column("ChkAmount"), flag(ChkAmount));
-    rs.setValue(column("Amount"), txtAmount->text());
+    rs.setValue(column("Amount"), QVariant::fromValue(amountToSave(txtAmount->text())));
     rs.setValue(column("ChkNonNegotiable"), flag(ChkNonNegotiable));
     rs.setValue(column("NotOver"), txtNotOver->text());
     rs.setValue(column("AccountNo"), lblAccountNo->text());
@@ -743,7 +827,7 @@ bool frmPayment::validate()
     if (!m_rsTemp->isEOF())
         return refuse(QStringLiteral("Cheque No Already Exist"), txtChequeNo);
     try {
-        checkAmount(txtAmount->text());
+        amountToSave(txtAmount->text());
     } catch (const Error &e) {
         return refuse(e.description(), txtAmount);
     }

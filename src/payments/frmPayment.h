@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -137,6 +138,7 @@ protected:
     void editClicked() override;
     void deleteClicked() override;
     void clearClicked() override;
+    bool finishTyping() override;
 
 private:
     frmPayment();
@@ -168,6 +170,7 @@ private:
     void bankChosen();
     void currencyChosen();
     void amountChanged();
+    void payeeEntered();
     void payeeLeft();
     void notOverChanged();
     // Steps of the bank choice.
@@ -178,6 +181,10 @@ private:
     std::optional<Currency> selectedCurrency();
     // The amount in words into the two lines; both are emptied when the words cannot be built.
     void showWords();
+    void setWordsLines(const QString &line1, const QString &line2);
+    // A handler of the user's choosing or typing: passed over while the form writes its boxes
+    // itself, which raises the same events.
+    std::function<void()> byUser(void (frmPayment::*handler)());
     // The currency's name before the words and its sub-unit name in them.
     void applyCurrency(const std::optional<Currency> &currency);
 
@@ -215,6 +222,17 @@ private:
     bool m_movingList = false;
     // The details show a payment loaded from the list.
     bool m_showsEntry = false;
+    // While the form writes its boxes itself (clearing, loading a payment, fitting the payee).
+    bool m_writingFields = false;
+    // The payee lines as they were when the payee box was entered, and the whole payee it then
+    // held; nothing while the box is not being edited.
+    struct PayeeLines
+    {
+        QString line1;
+        QString line2;
+        QString whole;
+    };
+    std::optional<PayeeLines> m_payeeBefore;
     QHash<const QWidget *, chequebook::TwipRect> m_places;
     std::unique_ptr<wording::LabelTextMeasurer> m_measurer;
 };

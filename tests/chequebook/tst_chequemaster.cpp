@@ -133,6 +133,7 @@ private slots:
     void unreadableLayoutIsReported_data();
     void unreadableLayoutIsReported();
     void missingDatabaseIsReported();
+    void acceleratorsFromTheDesignerBoxes();
 
 private:
     // The stored row of a bank, by id.
@@ -239,6 +240,28 @@ void TestChequeMaster::opensFromTheToolbarAsDesigned()
     QWidget *window = form().frame();
     click(MDIForm1::instance().cmdBankMaster);
     QCOMPARE(form().frame(), window);
+}
+
+// The keys of the buttons work from the designer's text boxes too, and Alt with a letter that no
+// button has types nothing into them.
+void TestChequeMaster::acceleratorsFromTheDesignerBoxes()
+{
+    open();
+    click(form().cmdAdd);
+    type(QStringLiteral("Cedar Bank"));
+    chooseCurrency(QStringLiteral("India"));
+    click(designer()->signatureBox());
+    designer()->signatureBox()->selectAll();
+    type(QStringLiteral("Owner"));
+    press(Qt::Key_S, Qt::AltModifier);
+    QCOMPARE(designer()->signatureBox()->text(), QStringLiteral("Owner"));
+    QCOMPARE(form().mode(), DataForm::Mode::Adding);
+
+    press(Qt::Key_A, Qt::AltModifier);
+    QTRY_COMPARE(form().mode(), DataForm::Mode::Browse);
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+    QCOMPARE(m_cn->scalar({QStringLiteral("SELECT Signature FROM Bank_Master WHERE BankName = 'Cedar Bank'"), {}}).toString(),
+             QStringLiteral("Owner"));
 }
 
 void TestChequeMaster::newBankSavedUntouchedStoresTheDefaults()

@@ -329,7 +329,7 @@ void TestExport::theListsButtonExportsWhatItsFilterLeaves()
     QTest::mouseClick(grid->filterCell(7), Qt::LeftButton);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Axis"));
     QCOMPARE(grid->model()->rowCount(), 2);
-    QCOMPARE(grid->model()->index(0, 2).data().toString(), QStringLiteral("101"));
+    QCOMPARE(grid->model()->index(0, 2).data().toString(), QStringLiteral("000101"));
 
     QTest::mouseClick(form.Command2, Qt::LeftButton);
     QCOMPARE(m_dialogs->messageTexts(), QStringList());

@@ -68,7 +68,7 @@ void RecordsetModel::resolveFields()
     m_fields.clear();
     const bool open = m_recordset && m_recordset->isOpen();
     for (const GridColumn &column : std::as_const(m_columns))
-        m_fields.append(open ? m_recordset->fieldIndex(column.dataField) : -1);
+        m_fields.append(open ? m_recordset->fieldIndex(column.shown()) : -1);
 }
 
 bool RecordsetModel::isOnRow(int row) const
