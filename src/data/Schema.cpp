@@ -120,6 +120,8 @@ void createDatabase(const QString &path, const QString &password)
                                  QString::fromUtf8(row.currency), QString::fromUtf8(row.subCurrency),
                                  QString::fromUtf8(row.symbol), row.calcMillion}});
         }
+        // The tables above are those of version 1; later columns come as the upgrades add them.
+        applyUpgradeSteps(connection, 1);
         connection.execute({QStringLiteral("PRAGMA user_version = %1").arg(currentSchemaVersion()), {}});
         transaction.commit();
         connection.close();
