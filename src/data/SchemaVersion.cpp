@@ -50,10 +50,10 @@ int currentSchemaVersion()
     return upgrades().back().version;
 }
 
-void applyUpgradeSteps(db::Connection &connection, int fromVersion)
+void applyUpgradeSteps(db::Connection &connection, int fromVersion, int toVersion)
 {
     for (const Upgrade &step : upgrades()) {
-        if (step.version <= fromVersion)
+        if (step.version <= fromVersion || (toVersion > 0 && step.version > toVersion))
             continue;
         for (const QString &sql : step.statements)
             connection.execute({sql, {}});
