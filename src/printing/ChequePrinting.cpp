@@ -60,6 +60,9 @@ struct ChequeText
     QString text;
     bool underline = false;
     float room = -1; // twips its text must fit in; below 0: no limit but the paper
+    // The account-payee rule stands above its element's place: at the top of a leaf it may run off
+    // the paper's edge, as it always did, without spoiling the cheque.
+    bool onPaper = true;
 };
 
 // The corrections PrintAt takes: the bank's offsets (which printing adds: portrait ones are taken
@@ -107,7 +110,7 @@ QList<ChequeText> chequeTexts(printer::Printer &printer, const ChequeFace &face,
     if (face.chkPayesAC.ticked) {
         const float x = mm(face.chkPayesAC.left);
         const float y = mm(face.chkPayesAC.top);
-        texts.append(ChequeText{LayoutItem::Payes, x, y - RuleAbove, QStringLiteral("_____________"), true});
+        texts.append(ChequeText{LayoutItem::Payes, x, y - RuleAbove, QStringLiteral("_____________"), true, -1, false});
         texts.append(ChequeText{LayoutItem::Payes, x, y, face.chkPayesAC.text, true});
     }
     if (face.chequeDate) {
@@ -165,7 +168,7 @@ QString refusalOf(printer::Printer &printer, const ChequeFace &face, const QList
         const double y = origin.y() + t.y;
         const double beyond = std::max({-x, -y, x + printer.textWidth(t.text) - width,
                                         y + printer.textHeight(t.text) - height});
-        if (beyond > Tolerance)
+        if (t.onPaper && beyond > Tolerance)
             return refused(t.item, QStringLiteral("lies %1 mm beyond the paper.").arg(millimetres(beyond)));
         if (t.room >= 0) {
             const double over = overrunMillimetres(t.text, t.room);

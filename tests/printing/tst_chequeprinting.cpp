@@ -254,6 +254,16 @@ void TestChequePrinting::elementConditions_data()
                        QStringLiteral(" One Thousand Two Hundred"), QStringLiteral(" "), QStringLiteral("1,234.00"),
                        QStringLiteral("Not over  "), QStringLiteral("Non-Negotiable"), QStringLiteral(" ")};
 
+    f = fixture::face(QStringLiteral("Ramesh"), QStringLiteral("1,234.00"));
+    f.chkPayesAC.top = 100;
+    QTest::newRow("account-payee rule above the paper's edge: the cheque still prints")
+        << f
+        << QStringList{rule, QStringLiteral("A/c Payee Only"), date, QStringLiteral("Ramesh "), QStringLiteral(" "),
+                       QStringLiteral("***********"), QStringLiteral(" One Thousand Two Hundred"),
+                       QStringLiteral("Thirty Four Only"), QStringLiteral("1,234.00"), QStringLiteral("Not over 5,000"),
+                       QStringLiteral("Non-Negotiable"), QStringLiteral("AC-1001"), QStringLiteral("For Orvane Traders"),
+                       QStringLiteral("Authorised Signatory")};
+
     f = fixture::face(QStringLiteral("Ramesh"), QStringLiteral("-5"));
     f.lblRupees1.text.clear();
     QTest::newRow("a negative amount is not zero")
