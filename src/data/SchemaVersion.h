@@ -12,6 +12,11 @@ namespace pq::data {
 // Each later schema is one numbered upgrade (SchemaVersion.cpp) that keeps every row.
 int currentSchemaVersion();
 
+// Runs the statements of every upgrade after fromVersion up to toVersion (0: the current one), in
+// order, inside the caller's transaction; stamps nothing. A new database is made as version 1 and
+// brought up by them.
+void applyUpgradeSteps(db::Connection &connection, int fromVersion, int toVersion = 0);
+
 // The schema version stamped in the database.
 int schemaVersion(db::Connection &connection);
 

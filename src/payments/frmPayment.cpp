@@ -2,6 +2,7 @@
 
 #include "chequebook/ChequeLayout.h"
 #include "chequebook/ChequePicture.h"
+#include "chequebook/LayoutRecord.h"
 #include "controls/host/AutoComboHost.h"
 #include "controls/host/ZelTextHost.h"
 #include "data/SchemaVersion.h"
@@ -29,6 +30,7 @@
 #include "wording/LabelTextMeasurer.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -361,6 +363,15 @@ void frmPayment::createPreview(QWidget *page)
     connect(cmbPay1, &AutoComboHost::gotFocus, this, [this] { guarded([this] { payeeEntered(); }); });
     connect(cmbPay1, &AutoComboHost::lostFocus, this, [this] { guarded([this] { payeeLeft(); }); });
     connect(txtNotOver, &ZelTextHost::changed, this, [this] { guarded([this] { notOverChanged(); }); });
+
+    // A printed text that changes is measured again (after its own handler has run).
+    watchOverruns();
+    const auto remeasure = [this] { m_overruns.refresh(); };
+    connect(txtAmount, &ZelTextHost::changed, this, remeasure);
+    connect(cmbPay1, &AutoComboHost::changed, this, remeasure);
+    connect(cmbPay1, &AutoComboHost::lostFocus, this, remeasure);
+    connect(cmbCurrecny, &AutoComboHost::changed, this, remeasure);
+    connect(txtNotOver, &ZelTextHost::changed, this, remeasure);
 }
 
 void frmPayment::createButtons(QWidget *form)
@@ -555,6 +566,29 @@ void frmPayment::applyLayout(const Recordset &bank)
     setCaption(lblFor, bank.value(column("ForName")).toString());
     startAt(lblSignature, LayoutItem::Signature);
     setCaption(lblSignature, bank.value(column("Signature")).toString());
+    // The date as it will print.
+    m_printStyle = chequebook::LayoutRecord::printStyle(bank);
+    dtpChequeDate->dateEdit()->setDisplayFormat(m_printStyle.date.displayFormat());
+    m_overruns.refresh();
+}
+
+void frmPayment::watchOverruns()
+{
+    m_overruns.forget();
+    const auto lineRoom = [this](QWidget *line) { return [this, line] { return twipRect(line).width; }; };
+    // Elements without a width of their own have the room up to the leaf's right edge.
+    const auto edgeRoom = [this](QWidget *element) {
+        return [this, element] { return twipRect(imgCheque).width - twipRect(element).left; };
+    };
+    m_overruns.watch(cmbPay1, [this] { return cmbPay1->text(); }, lineRoom(cmbPay1));
+    m_overruns.watch(cmbPay2, [this] { return cmbPay2->text(); }, lineRoom(cmbPay2));
+    m_overruns.watch(lblRupees1, [this] { return lblRupees1->text(); }, lineRoom(lblRupees1));
+    m_overruns.watch(lblRupees2, [this] { return lblRupees2->text(); }, lineRoom(lblRupees2));
+    m_overruns.watch(txtNotOver, [this] {
+        return txtNotOver->text().isEmpty() ? QString() : QStringLiteral("Not over ") + txtNotOver->text();
+    }, edgeRoom(txtNotOver));
+    for (QLabel *label : {lblAccountNo.data(), lblFor.data(), lblSignature.data()})
+        m_overruns.watch(label, [label] { return label->text(); }, edgeRoom(label));
 }
 
 std::optional<frmPayment::Currency> frmPayment::selectedCurrency()
@@ -706,6 +740,7 @@ void frmPayment::ClearField()
     });
     m_showsEntry = false;
     enablePrint();
+    m_overruns.refresh();
 }
 
 void frmPayment::EnabledButtnons()
@@ -771,6 +806,7 @@ void frmPayment::insertValues()
     chkCancel->setChecked(ticked(value("CancledFlag")));
     m_showsEntry = true;
     enablePrint();
+    m_overruns.refresh();
 }
 
 void frmPayment::showRecordCounter()
@@ -995,11 +1031,16 @@ printing::ChequeFace frmPayment::face()
     f.dtpChequeDate = control(dtpChequeDate, QString());
     if (dtpChequeDate->hasDate())
         f.chequeDate = dtpChequeDate->date();
-    f.cmbPay1 = control(cmbPay1, cmbPay1->text());
-    f.cmbPay2 = control(cmbPay2, cmbPay2->text());
+    const auto line = [&control, this](const QWidget *c, const QString &text) {
+        printing::FaceControl l = control(c, text);
+        l.width = twipRect(c).width;
+        return l;
+    };
+    f.cmbPay1 = line(cmbPay1, cmbPay1->text());
+    f.cmbPay2 = line(cmbPay2, cmbPay2->text());
     f.lblBanner = box(lblBanner);
-    f.lblRupees1 = control(lblRupees1, lblRupees1->text());
-    f.lblRupees2 = control(lblRupees2, lblRupees2->text());
+    f.lblRupees1 = line(lblRupees1, lblRupees1->text());
+    f.lblRupees2 = line(lblRupees2, lblRupees2->text());
     f.txtAmount = control(txtAmount, txtAmount->text());
     f.txtNotOver = control(txtNotOver, txtNotOver->text());
     f.ChkNonNegotiable = box(ChkNonNegotiable);
@@ -1007,7 +1048,10 @@ printing::ChequeFace frmPayment::face()
     f.lblFor = control(lblFor, lblFor->text());
     f.lblSignature = control(lblSignature, lblSignature->text());
     f.imgChequeWidth = twipRect(imgCheque).width;
+    f.imgChequeHeight = twipRect(imgCheque).height;
     f.bankName = cmbBankName->text();
+    f.chequeNo = txtChequeNo->text();
+    f.style = m_printStyle;
     return f;
 }
 

@@ -2,6 +2,8 @@
 
 #include "chequebook/TwipRect.h"
 #include "forms/DataForm.h"
+#include "payments/OverrunMarks.h"
+#include "printing/BankPrintStyle.h"
 #include "printing/ChequeSource.h"
 
 #include <QHash>
@@ -117,6 +119,9 @@ public:
     // true when an entry was loaded.
     bool listRowChanged();
 
+    // The cheque lines marked as running past their place in print.
+    const OverrunMarks &overrunMarks() const { return m_overruns; }
+
     // The list's sort text; kept while the form is closed.
     const QString &sortText() const { return m_strSort; }
 
@@ -176,6 +181,7 @@ private:
     // Steps of the bank choice.
     void suggestChequeNo(int bankId);
     void applyLayout(const db::Recordset &bank);
+    void watchOverruns();
     // The chosen currency's row; nothing while a payment's bank is being selected, with no
     // currency chosen, or when it is not in the database.
     std::optional<Currency> selectedCurrency();
@@ -233,6 +239,9 @@ private:
         QString whole;
     };
     std::optional<PayeeLines> m_payeeBefore;
+    // The chosen bank's printer offsets and date style.
+    printing::BankPrintStyle m_printStyle;
+    OverrunMarks m_overruns;
     QHash<const QWidget *, chequebook::TwipRect> m_places;
     std::unique_ptr<wording::LabelTextMeasurer> m_measurer;
 };

@@ -17,7 +17,8 @@ public:
     // Holds the characters a connection string must carry through: ; # % *
     static inline const QString Password = QStringLiteral("Te;st#pa%ss*w=rd");
 
-    TempDatabase() { pq::data::createDatabase(path(), Password); }
+    // schemaVersion: an older schema than the current one, for the upgrades.
+    explicit TempDatabase(int schemaVersion = 0) { pq::data::createDatabase(path(), Password, schemaVersion); }
 
     QString dir() const { return m_dir.path(); }
     QString path() const { return m_dir.filePath(QLatin1String(pq::data::DatabaseFileName)); }

@@ -34,7 +34,8 @@ private slots:
     // A file of the program before versions were kept opens, keeps every row and is stamped current.
     void olderFileIsUpgradedKeepingItsRows()
     {
-        TempDatabase db;
+        // The tables as they were before versions were kept.
+        TempDatabase db(1);
         {
             Connection c = db.connect();
             const int bank = TempDatabase::addBank(c, QStringLiteral("State Bank"));
@@ -49,6 +50,11 @@ private slots:
         QCOMPARE(c.scalar({QStringLiteral("SELECT count(*) FROM Bank_Entry WHERE ChequeNo = 101"), {}}).toInt(), 1);
         QCOMPARE(c.scalar({QStringLiteral("SELECT BankName FROM Bank_Master"), {}}).toString(),
                  QStringLiteral("State Bank"));
+        // The bank has the date style and the printer offsets of one never set up.
+        QCOMPARE(c.scalar({QStringLiteral("SELECT DateFormat || ' ' || DateBoxPitch || ' ' || DriftXPortrait "
+                                          "FROM Bank_Master"), {}})
+                     .toString(),
+                 QStringLiteral("dd/MM/yyyy 250.0 0"));
     }
 
     void newerFileIsRefused()
@@ -69,7 +75,7 @@ private slots:
 
     void olderReadOnlyFileIsRefusedWithAMessage()
     {
-        TempDatabase db;
+        TempDatabase db(1);
         stamp(db, 0);
         QVERIFY(QFile::setPermissions(db.path(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         try {

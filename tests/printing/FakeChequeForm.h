@@ -39,7 +39,9 @@ inline ChequeFace face(const QString &payee, const QString &amount, float dx = 0
     f.lblFor = at(QStringLiteral("For Orvane Traders"), 7500 + dx, 2460 + dy);
     f.lblSignature = at(QStringLiteral("Authorised Signatory"), 7920 + dx, 3060 + dy);
     f.imgChequeWidth = 10410;
+    f.imgChequeHeight = 3435;
     f.bankName = QStringLiteral("Orvane Bank");
+    f.chequeNo = QStringLiteral("000150");
     return f;
 }
 
@@ -80,6 +82,7 @@ public:
             return false;
         }
         shown = e.face;
+        shown.chequeNo = e.chequeNo;
         return true;
     }
     QString currentChequeNo() override { return entries[rows()[m_row]].chequeNo; }

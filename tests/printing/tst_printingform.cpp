@@ -9,9 +9,13 @@
 #include "controls/host/ZelTextHost.h"
 #include "payments/frmPayment.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/printer/PrintPreview.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/GraphicalButton.h"
 
 #include <QApplication>
+#include <QDateEdit>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,11 +47,11 @@ ChequeLayout layoutA()
     return layout;
 }
 
-// Bank B's lie elsewhere on a narrower cheque.
+// Bank B's lie elsewhere, on a leaf as much wider.
 ChequeLayout layoutB()
 {
     ChequeLayout layout = layoutA();
-    layout.chequeWidth = 9000;
+    layout.chequeWidth += 400;
     for (ItemPlace &place : layout.items) {
         place.startX += 400;
         place.startY += 300;
@@ -84,6 +88,8 @@ private slots:
     void printsTheShownCheque();
     void nothingToPrint();
     void printIsOffWhileNoPaymentIsShown();
+    void overrunningLinesAreMarked();
+    void printsWithTheBanksOffsetsAndDate();
     void printsEveryTickedEntryWhateverTheListShows();
     void entryThatCannotBeLoadedPrintsNoPage();
 
@@ -98,6 +104,8 @@ private:
 void TestPrintingForm::initTestCase()
 {
     showMainWindow();
+    // The preview has tests of its own.
+    pq::printer::setPreviewWanted(false);
 }
 
 void TestPrintingForm::init()
@@ -164,8 +172,8 @@ void TestPrintingForm::printsTheShownCheque()
     };
     QVERIFY(at(QStringLiteral("_____________"), LayoutItem::Payes, 4));
     QVERIFY(at(QStringLiteral("A/c"), LayoutItem::Payes));
-    QVERIFY(at(QLocale::system().toString(QDate(2024, 3, 20), QLocale::ShortFormat).section(u' ', 0, 0),
-               LayoutItem::Date));
+    // The date in the bank's format, the default.
+    QVERIFY(at(QStringLiteral("20/03/2024"), LayoutItem::Date));
     QVERIFY(at(QStringLiteral("Anand"), LayoutItem::Pay1));
     QVERIFY(at(QStringLiteral("***********"), LayoutItem::Barrer));
     QVERIFY(at(QStringLiteral("12,34,567.00"), LayoutItem::Amount));
@@ -244,6 +252,61 @@ void TestPrintingForm::printIsOffWhileNoPaymentIsShown()
         press(Qt::Key_Backspace);
     QCOMPARE(form().rsList()->recordCount(), 1);
     QVERIFY(form().cmdPrint->isEnabled());
+}
+
+void TestPrintingForm::overrunningLinesAreMarked()
+{
+    // A "For" text wider than the room up to the leaf's edge (45.8 mm), and a short first payee line.
+    ChequeLayout layout = layoutA();
+    layout[LayoutItem::Pay1].endX = layout[LayoutItem::Pay1].startX + 2000;
+    const int a = FormTest::addBank({QStringLiteral("Alpha Bank"), pq::data::HomeCurrencyId, layout, QStringLiteral("AC-A"),
+                                     QStringLiteral("For Orvane Traders and Exporters"), QStringLiteral("Signatory")});
+    addEntry(a, 150, QDate(2024, 3, 10), QStringLiteral("Anand"), QStringLiteral("10"), false);
+    open();
+    QTest::mouseClick(form().sstab1->tabBar(), Qt::LeftButton, {}, form().sstab1->tabBar()->tabRect(1).center());
+    const pq::payments::OverrunMarks &marks = form().overrunMarks();
+    QVERIFY(marks.marked(form().lblFor));
+    QVERIFY(!marks.marked(form().lblSignature));
+    QVERIFY(!marks.marked(form().cmbPay1));
+
+    // Typing a payee too long for its 40 mm line marks it at once.
+    click(form().cmdEdit);
+    QTest::mouseClick(editOf(form().cmbPay1), Qt::LeftButton);
+    press(Qt::Key_End);
+    const QString more = QStringLiteral(" Venkataraman Subramaniam");
+    type(more);
+    QVERIFY(marks.marked(form().cmbPay1));
+    QVERIFY(!form().cmbPay1->toolTip().isEmpty());
+    for (int i = 0; i < more.size(); ++i)
+        press(Qt::Key_Backspace);
+    QVERIFY(!marks.marked(form().cmbPay1));
+}
+
+void TestPrintingForm::printsWithTheBanksOffsetsAndDate()
+{
+    const int a = addBank(QStringLiteral("Alpha Bank"), layoutA());
+    m_cn->execute({QStringLiteral("UPDATE Bank_Master SET DriftXPortrait = 25, DriftYPortrait = -10, "
+                                  "DateFormat = 'dd MMM yyyy' WHERE BankId = ?"),
+                   {a}});
+    addEntry(a, 150, QDate(2024, 3, 10), QStringLiteral("Anand Rao"), QStringLiteral("100"), false);
+    open();
+    QTest::mouseClick(form().sstab1->tabBar(), Qt::LeftButton, {}, form().sstab1->tabBar()->tabRect(1).center());
+    // The form shows the date as it will print.
+    QCOMPARE(form().dtpChequeDate->dateEdit()->text(), QStringLiteral("20 Mar 2024"));
+
+    const QString path = QDir(m_db->dir()).filePath(QStringLiteral("offsets.pdf"));
+    m_dialogs->answerPrinter(true, pdf::choice(path));
+    m_dialogs->answer(MsgAnswer::No);
+    click(form().cmdPrint);
+
+    const QList<pdf::Page> pages = pdf::read(path);
+    QCOMPARE(pages.size(), 1);
+    const ChequeLayout l = layoutA();
+    // 2.5 mm right and 1 mm up.
+    QVERIFY(standsAt(pages[0], QStringLiteral("Anand"), l[LayoutItem::Pay1].startX + 125, l[LayoutItem::Pay1].startY - 50));
+    QVERIFY(standsAt(pages[0], QStringLiteral("20"), l[LayoutItem::Date].startX + 125, l[LayoutItem::Date].startY - 50));
+    QVERIFY(!pages[0].word(QStringLiteral("Mar")).text.isEmpty());
+    QVERIFY(!pages[0].word(QStringLiteral("2024")).text.isEmpty());
 }
 
 void TestPrintingForm::printsEveryTickedEntryWhateverTheListShows()

@@ -4,25 +4,43 @@
 
 #include <QFont>
 #include <QList>
+#include <QRectF>
 #include <QPrinter>
 
 namespace pq::printer {
 
 // One text as it goes onto the paper: its top-left corner in millimetres from the top-left of the
-// printable area, and the font it is printed in.
+// printable area, and the font it is printed in. A line or a box instead runs from (x, y) by
+// (width, height) millimetres.
 struct PrintedText
 {
+    enum class Kind { Text, Line, Box };
+
     double x = 0;
     double y = 0;
     QString text;
     QString fontName;
     double pointSize = 0;
     bool underline = false;
+    Kind kind = Kind::Text;
+    double width = 0;
+    double height = 0;
 
     bool operator==(const PrintedText &) const = default;
 };
 
 using PrintedPage = QList<PrintedText>;
+
+// A finished page of a document, with the leaf it is printed on (millimetres, as the texts) for
+// the preview.
+struct DocumentPage
+{
+    PrintedPage texts;
+    QRectF leaf;
+    QString leafPicture;
+
+    bool operator==(const DocumentPage &) const = default;
+};
 
 // What every printer shares: the settings (held in a QPrinter, which the system printer dialog
 // edits), the font and the current position, and the pages printed, which are kept until the
@@ -52,6 +70,10 @@ public:
     double currentX() const override { return m_x; }
     double currentY() const override { return m_y; }
     void printText(const QString &text) override;
+    void drawLine(double x1, double y1, double x2, double y2) override;
+    void drawBox(double x, double y, double width, double height) override;
+    void setLeaf(double x, double y, double width, double height, const QString &picture) override;
+    void setPreview(bool preview) override { m_preview = preview; }
     void newPage() override;
     void discardPage() override;
     void endDoc() override;
@@ -63,7 +85,12 @@ public:
 protected:
     // The document's pages that go to the device, in the order they go: those of the range chosen
     // in the dialog, last first when so chosen.
-    QList<PrintedPage> chosenPages() const;
+    QList<DocumentPage> chosenPages() const;
+    // The page layout the device prints with: a PDF counts from the page's corner, a printer from
+    // its printable area. Nothing of an earlier job's printer is kept.
+    void preparePaper();
+    // Shows the pages before they print; true when the user chose to print them.
+    virtual bool previewAccepted(const QList<DocumentPage> &pages);
 
     // A finished page that holds something; the first one of a document starts the document.
     virtual void sendPage(const PrintedPage &page) = 0;
@@ -74,6 +101,8 @@ protected:
 
 private:
     void finishPage();
+    void clearPage();
+    void add(PrintedText shape);
     QFont currentFont() const;
     QSizeF printableMillimetres() const;
     double toMillimetres(double position) const;
@@ -88,7 +117,11 @@ private:
     double m_x = 0;
     double m_y = 0;
     PrintedPage m_page;
-    QList<PrintedPage> m_document; // finished pages, kept until the document ends
+    QRectF m_leaf;
+    QString m_leafPicture;
+    QList<DocumentPage> m_document; // finished pages, kept until the document ends
+    bool m_preview = false;
+    QWidget *m_owner = nullptr; // of the last printer dialog: the preview's too
 };
 
 } // namespace pq::printer

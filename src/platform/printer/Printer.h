@@ -63,11 +63,22 @@ public:
     // the position to the start of the next line.
     virtual void printText(const QString &text) = 0;
 
+    // A thin line from (x1, y1) to (x2, y2), and a thin outlined box, in the current scale.
+    virtual void drawLine(double x1, double y1, double x2, double y2) = 0;
+    virtual void drawBox(double x, double y, double width, double height) = 0;
+    // The cheque leaf the page is printed on, in the current scale, and the picture of it: the
+    // preview draws the picture faintly under the page; the paper never receives it.
+    virtual void setLeaf(double x, double y, double width, double height, const QString &picture) = 0;
+    // Whether the document is shown in a preview before it prints; closing the preview prints
+    // nothing. Set for each document.
+    virtual void setPreview(bool preview) = 0;
+
     // Finishes the page; what is printed next goes on a new one.
     virtual void newPage() = 0;
     // Drops what was printed on the unfinished page.
     virtual void discardPage() = 0;
-    // Finishes the page and sends the document to the device.
+    // Finishes the page and sends the document to the device (after the preview, when one is
+    // wanted; closed, the document is dropped).
     virtual void endDoc() = 0;
     // Abandons the document: nothing more of it is printed, and what was sent is cancelled where
     // the device allows it (a PDF file being written is removed). Never throws.

@@ -25,23 +25,7 @@ QtPrinter::~QtPrinter() { cancelDocument(); }
 void QtPrinter::startDocument()
 {
     QPrinter &printer = settings();
-    if (printer.outputFormat() == QPrinter::PdfFormat) {
-        // A PDF counts from the page's corner. The page layout may still hold the minimum margins
-        // of a printer chosen before (the dialog carries its layout over to the PDF).
-        QPageLayout layout = printer.pageLayout();
-        layout.setMinimumMargins(QMarginsF());
-        layout.setMargins(QMarginsF());
-        printer.setPageLayout(layout);
-        printer.setFullPage(true);
-    } else {
-        // A printer counts from its printable area: its own least margins for this paper, asked
-        // afresh (setting the paper again does), not what an earlier job's layout held.
-        printer.setPageSize(printer.pageLayout().pageSize());
-        QPageLayout layout = printer.pageLayout();
-        layout.setMargins(layout.minimumMargins());
-        printer.setPageLayout(layout);
-        printer.setFullPage(false);
-    }
+    preparePaper();
     if (!m_painter.begin(&printer))
         throw Error(QStringLiteral("Printing could not start on %1.").arg(deviceName(printer)));
 }
@@ -54,7 +38,7 @@ void QtPrinter::sendPage(const PrintedPage &page)
     else if (!printer.newPage())
         throw Error(QStringLiteral("A new page could not be started on %1.").arg(deviceName(printer)));
 
-    paintTexts(m_painter, printer, page);
+    paintPage(m_painter, printer, page);
 }
 
 void QtPrinter::finishDocument()

@@ -124,6 +124,8 @@ public:
         return dialog.exec() == QDialog::Accepted;
     }
 
+    bool execDialog(QDialog &dialog, QWidget *) override { return dialog.exec() == QDialog::Accepted; }
+
     QDate today() override { return QDate::currentDate(); }
 };
 

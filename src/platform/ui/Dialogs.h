@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+class QDialog;
 class QPrinter;
 class QWidget;
 
@@ -57,6 +58,9 @@ public:
     virtual QString openFileName(const OpenFileRequest &request, QWidget *owner) = 0;
     // Lets the user choose the printer and its settings into printer; false when cancelled.
     virtual bool choosePrinter(QPrinter &printer, const PrinterRequest &request, QWidget *owner) = 0;
+    // Runs one of the program's own dialogs (a print preview, the calibration) modally; true
+    // when it was accepted.
+    virtual bool execDialog(QDialog &dialog, QWidget *owner) = 0;
     virtual QDate today() = 0;
 
     static Dialogs &current();

@@ -24,6 +24,10 @@ public:
     void answerOpenFile(const QString &path);
     // The next printer dialog is accepted after choose (if any) has set the printer up, or cancelled.
     void answerPrinter(bool accept, std::function<void(QPrinter &)> choose = {});
+    // The next dialog of the program's own (a print preview, the calibration) is shown to look,
+    // which may drive it as a user would; when look closes it, its own result is the answer,
+    // otherwise accept is.
+    void answerDialog(bool accept, std::function<void(QDialog &)> look = {});
     void setToday(const QDate &date) { m_today = date; }
 
     // Every message box shown, in order.
@@ -31,6 +35,7 @@ public:
     QStringList messageTexts() const;
     const QList<OpenFileRequest> &openFileRequests() const { return m_openFileRequests; }
     int printerRequests() const { return int(m_printerRequests.size()); }
+    int dialogRequests() const { return m_dialogRequests; }
     // What each printer dialog offered, in order.
     const QList<PrinterRequest> &printerRequestList() const { return m_printerRequests; }
     // Answers queued and not yet used by a dialog.
@@ -40,6 +45,7 @@ public:
     MsgAnswer message(const Message &message, QWidget *owner) override;
     QString openFileName(const OpenFileRequest &request, QWidget *owner) override;
     bool choosePrinter(QPrinter &printer, const PrinterRequest &request, QWidget *owner) override;
+    bool execDialog(QDialog &dialog, QWidget *owner) override;
     QDate today() override;
 
 private:
@@ -53,6 +59,13 @@ private:
     QQueue<MsgAnswer> m_answers;
     QQueue<QString> m_files;
     QQueue<PrinterAnswer> m_printers;
+    struct DialogAnswer
+    {
+        bool accept;
+        std::function<void(QDialog &)> look;
+    };
+    QQueue<DialogAnswer> m_dialogs;
+    int m_dialogRequests = 0;
     QList<Message> m_messages;
     QList<OpenFileRequest> m_openFileRequests;
     QList<PrinterRequest> m_printerRequests;
