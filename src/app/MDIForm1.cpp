@@ -8,6 +8,7 @@
 #include "exchange/frmImport.h"
 #include "forms/FormResources.h"
 #include "payments/frmPayment.h"
+#include "platform/ui/AccessibleNames.h"
 #include "platform/ui/ChildForm.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/GraphicalButton.h"
@@ -136,6 +137,7 @@ void MDIForm1::createControls()
     connect(cmdAbout, &QAbstractButton::clicked, this,
             [this] { pq::ui::runHandler([] { CenterChild(frmAbout::instance()); }, m_window); });
     connect(cmdExit, &QAbstractButton::clicked, this, &MDIForm1::unload);
+    pq::ui::nameControls(window);
 }
 
 void MDIForm1::unload()

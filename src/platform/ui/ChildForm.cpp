@@ -1,6 +1,7 @@
 #include "platform/ui/ChildForm.h"
 
 #include "platform/core/Error.h"
+#include "platform/ui/AccessibleNames.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FormFont.h"
 #include "platform/ui/OleColor.h"
@@ -120,6 +121,7 @@ void ChildForm::load(QMdiArea *mdiArea)
     // The load handler may have closed the form again.
     if (!isLoaded())
         return;
+    nameControls(form);
     m_frame->show();
     if (mdiArea)
         mdiArea->setActiveSubWindow(static_cast<QMdiSubWindow *>(m_frame.data()));
