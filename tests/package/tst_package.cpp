@@ -169,6 +169,7 @@ void TestPackage::startsOnAFreshDataFolderOfTheUser()
     program.waitForFinished();
     QVERIFY(holdsTheCurrencyList(dataDir));
     QVERIFY(!QFile::exists(programDir + QLatin1Char('/') + QLatin1String(pq::data::DatabaseFileName)));
+    QFile::setPermissions(programDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 QTEST_GUILESS_MAIN(TestPackage)
