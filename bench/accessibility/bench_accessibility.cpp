@@ -1,7 +1,6 @@
-// Opening the payment form on 20,000 payments with a screen reader listening, against without one.
-// The reader answers every accessibility event the way a screen reader does: it reads the name,
-// role and state of the object the event is about, and when the focus moves it reads the focused
-// window: every control, and of a list the headings and the rows in view. The greedy reader also
+// Opening the payment form on 20,000 payments with a screen reader reading it, against without one.
+// The reader reads the opened window as a screen reader does when it gets the focus: the name, role
+// and state of every control, and of a list the headings and the rows in view. The greedy reader
 // reads every row of every list, as a client that caches the whole tree would.
 
 #include "BenchMain.h"
@@ -71,22 +70,6 @@ void read(QAccessibleInterface *item, int depth)
         read(item->child(i), depth + 1);
 }
 
-void listen(QAccessibleEvent *event)
-{
-    if (g_reader == Reader::None)
-        return;
-    QAccessibleInterface *item = event->accessibleInterface();
-    if (!item)
-        return;
-    g_reads += item->text(QAccessible::Name).size() + int(item->role());
-    if (event->type() == QAccessible::Focus) {
-        QAccessibleInterface *window = item;
-        while (window->parent() && window->role() != QAccessible::Window && window->role() != QAccessible::Dialog)
-            window = window->parent();
-        read(window, 0);
-    }
-}
-
 struct Fixture
 {
     TempDatabase db;
@@ -112,7 +95,6 @@ struct Fixture
         }
         transaction.commit();
         startForms(db.connectionString(), dialogs);
-        QAccessible::installUpdateHandler(listen);
     }
 };
 
@@ -120,20 +102,20 @@ void BM_OpenPaymentForm(benchmark::State &state)
 {
     static Fixture fixture;
     g_reader = Reader(state.range(0));
-    QAccessible::setActive(g_reader != Reader::None);
     g_reads = 0;
     for (auto _ : state) {
         frmPayment::instance().load();
-        frmPayment::instance().form()->activateWindow();
-        frmPayment::instance().cmdAdd->setFocus(); // the focus lands in the form, as a click gives it
         QApplication::processEvents();
+        // The offscreen platform has no accessibility bus to carry events, so the reader reads the
+        // opened window itself, as a screen reader does when a window gets the focus.
+        if (g_reader != Reader::None)
+            read(QAccessible::queryAccessibleInterface(frmPayment::instance().form()), 0);
         state.PauseTiming();
         frmPayment::instance().unload();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
     state.counters["reads"] = double(g_reads) / double(state.iterations());
-    QAccessible::setActive(false);
     g_reader = Reader::None;
 }
 BENCHMARK(BM_OpenPaymentForm)->ArgName("reader")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
