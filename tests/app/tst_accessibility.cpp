@@ -41,7 +41,7 @@ bool isInteractive(QAccessible::Role role)
     }
 }
 
-// "Button at 10,20 (cmdAdd)": where a fault is.
+// "role 43 at 10,20 (pq::ui::GraphicalButton)": where a fault is.
 QString describe(QAccessibleInterface *item)
 {
     const QRect rect = item->rect();
@@ -59,13 +59,12 @@ void collectUnnamed(QAccessibleInterface *item, QStringList &unnamed)
         return;
     if (isInteractive(item->role()) && item->text(QAccessible::Name).trimmed().isEmpty())
         unnamed.append(describe(item));
-    if (QAccessibleTableInterface *table = item->tableInterface()) {
+    if (item->tableInterface()) {
         for (int i = 0; i < item->childCount(); ++i) {
             QAccessibleInterface *child = item->child(i);
             if (child && child->role() == QAccessible::ColumnHeader)
                 collectUnnamed(child, unnamed);
         }
-        Q_UNUSED(table);
         // The filter bar's cells sit in the header, a widget of the table's own.
         if (auto *view = qobject_cast<QAbstractItemView *>(item->object())) {
             for (QWidget *cell : view->findChildren<QLineEdit *>())
