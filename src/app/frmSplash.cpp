@@ -99,7 +99,11 @@ void frmSplash::timer1Tick()
             const QString dir = m_programDir.value_or(QCoreApplication::applicationDirPath());
             if (dir.isEmpty())
                 throw Error(QStringLiteral("The program's folder is not known."));
-            forms::FormResources::setConnectionString(data::buildConnectionString(dir, data::databasePassword(dir)));
+            // An installed program keeps its data in the user's folder, made on the first start.
+            const QString folder = data::dataFolder(dir);
+            if (folder != dir)
+                data::createMissingDatabase(folder);
+            forms::FormResources::setConnectionString(data::buildConnectionString(folder, data::databasePassword(folder)));
             MDIForm1::instance().show();
             unload();
         },

@@ -1,6 +1,13 @@
 #include "data/ConnectionSettings.h"
 
+#include "data/Schema.h"
+#include "platform/core/Error.h"
+#include "platform/db/DbError.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <optional>
 
@@ -48,17 +55,42 @@ std::optional<QString> readSetting(const QString &path, QStringView section, QSt
 
 } // namespace
 
-QString databasePassword(const QString &programDir)
+QString dataFolder(const QString &programDir)
+{
+    const QFileInfo program(programDir);
+    if (program.isDir() && program.isWritable())
+        return programDir;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/payquill");
+}
+
+bool createMissingDatabase(const QString &folder)
+{
+    const QString path = folder + QLatin1Char('/') + QLatin1String(DatabaseFileName);
+    if (QFileInfo::exists(path))
+        return false;
+    if (!QDir().mkpath(folder))
+        throw Error(QStringLiteral("The data folder \"%1\" cannot be created.").arg(QDir::toNativeSeparators(folder)));
+    try {
+        createDatabase(path, databasePassword(folder));
+    } catch (const Error &e) {
+        if (e.code() == db::FileExists)
+            return false; // made by another start meanwhile: theirs stays
+        throw;
+    }
+    return true;
+}
+
+QString databasePassword(const QString &folder)
 {
     // Read by hand: QSettings would take ',' as a list separator and ';' as a remark.
-    return readSetting(programDir + QLatin1Char('/') + QLatin1String(SettingsFileName), u"Database",
+    return readSetting(folder + QLatin1Char('/') + QLatin1String(SettingsFileName), u"Database",
                        u"DatabasePassword")
         .value_or(QString::fromLatin1(DefaultDatabasePassword));
 }
 
-QString buildConnectionString(const QString &programDir, const QString &password)
+QString buildConnectionString(const QString &folder, const QString &password)
 {
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;") + QStringLiteral("Data Source=") + programDir
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;") + QStringLiteral("Data Source=") + folder
         + QLatin1Char('/') + QLatin1String(DatabaseFileName) + QStringLiteral(";")
         + QStringLiteral("Jet OLEDB:Database Password=") + password;
 }
