@@ -568,7 +568,7 @@ void frmPayment::applyLayout(const Recordset &bank)
     setCaption(lblSignature, bank.value(column("Signature")).toString());
     // The date as it will print.
     m_printStyle = chequebook::LayoutRecord::printStyle(bank);
-    dtpChequeDate->dateEdit()->setDisplayFormat(m_printStyle.date.displayFormat());
+    dtpChequeDate->setDisplayFormat(m_printStyle.date.displayFormat());
     m_overruns.refresh();
 }
 

@@ -116,6 +116,11 @@ void lookIntoFolder(const QString &folder)
     QTest::mouseClick(name, Qt::LeftButton);
     QTest::keyClick(dialog->windowHandle(), Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
+    // The dialog offers spreadsheets first; the user turns to "All files" to see every file.
+    auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(types);
+    QTest::keyClick(types, Qt::Key_Down);
+    QCOMPARE(types->currentText(), QStringLiteral("All files (*)"));
     auto *model = dialog->findChild<QFileSystemModel *>();
     QVERIFY(model);
     const QStringList files = QDir(folder).entryList(QDir::Files);

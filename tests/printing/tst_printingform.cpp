@@ -292,7 +292,7 @@ void TestPrintingForm::printsWithTheBanksOffsetsAndDate()
     open();
     QTest::mouseClick(form().sstab1->tabBar(), Qt::LeftButton, {}, form().sstab1->tabBar()->tabRect(1).center());
     // The form shows the date as it will print.
-    QCOMPARE(form().dtpChequeDate->dateEdit()->text(), QStringLiteral("20 Mar 2024"));
+    QCOMPARE(form().dtpChequeDate->dateBox()->text(), QStringLiteral("20 Mar 2024"));
 
     const QString path = QDir(m_db->dir()).filePath(QStringLiteral("offsets.pdf"));
     m_dialogs->answerPrinter(true, pdf::choice(path));

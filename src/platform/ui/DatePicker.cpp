@@ -5,6 +5,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QToolButton>
 #include <QValidator>
@@ -98,6 +99,8 @@ protected:
         QLineEdit::focusInEvent(event);
         if (event->reason() == Qt::PopupFocusReason)
             return;
+        // Typed over in the one form clerks type, whatever form it is shown in.
+        m_picker->showDate();
         selectAll();
         m_clickedIn = event->reason() == Qt::MouseFocusReason;
     }
@@ -235,8 +238,10 @@ QVariant DatePicker::value() const
 bool DatePicker::commit()
 {
     const QString typed = m_edit->text();
-    if (typed == m_date.toString(ShownFormat))
+    if (typed == m_date.toString(ShownFormat) || typed == shownText()) {
+        showDate();
         return true;
+    }
     if (const std::optional<QDate> date = readDate(typed)) {
         setDate(*date);
         return true;
@@ -248,9 +253,21 @@ bool DatePicker::commit()
     return false;
 }
 
+QString DatePicker::shownText() const
+{
+    // Month names in English whatever the locale, as the cheque prints them.
+    return QLocale::c().toString(m_date, m_displayFormat.isEmpty() ? ShownFormat : m_displayFormat);
+}
+
+void DatePicker::setDisplayFormat(const QString &format)
+{
+    m_displayFormat = format;
+    showDate();
+}
+
 void DatePicker::showDate()
 {
-    m_edit->setText(m_date.toString(ShownFormat));
+    m_edit->setText(m_edit->hasFocus() ? m_date.toString(ShownFormat) : shownText());
 }
 
 void DatePicker::openCalendar()

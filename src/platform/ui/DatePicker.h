@@ -48,6 +48,9 @@ public:
     static std::optional<QDate> readDate(const QString &text);
 
     QLineEdit *dateBox() const;
+    // The form the date is shown in while it is not being typed (dd/MM/yyyy when empty); it is
+    // always typed as day, month and year.
+    void setDisplayFormat(const QString &format);
     // nullptr without a check box.
     QCheckBox *checkBox() const { return m_check; }
 
@@ -64,6 +67,7 @@ private:
 
     void layOut();
     void showDate();
+    QString shownText() const;
     void openCalendar();
 
     QCheckBox *m_check = nullptr;
@@ -71,6 +75,7 @@ private:
     QToolButton *m_button = nullptr;
     QCalendarWidget *m_calendar = nullptr;
     QDate m_date;
+    QString m_displayFormat;
 };
 
 } // namespace pq::ui
