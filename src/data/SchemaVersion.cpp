@@ -25,10 +25,10 @@ const std::vector<Upgrade> &upgrades()
     static const std::vector<Upgrade> list = {
         // 1: the schema as shipped before versions were kept; stamping it is all there is to do.
         {1, {}},
-        // 3: each bank's date style, a date format or "DDMMYYYY" for eight printed boxes, and the
+        // 2: each bank's date style, a date format or "DDMMYYYY" for eight printed boxes, and the
         // boxes' pitch in twips. The printer offsets already had their (drift) columns; a bank
         // never calibrated holds 0 there.
-        {3,
+        {2,
          {QStringLiteral("ALTER TABLE Bank_Master ADD COLUMN DateFormat VARCHAR(20) NOT NULL DEFAULT 'dd/MM/yyyy'"),
           QStringLiteral("ALTER TABLE Bank_Master ADD COLUMN DateBoxPitch REAL NOT NULL DEFAULT 250"),
           QStringLiteral("UPDATE Bank_Master SET DriftXLandscape = COALESCE(DriftXLandscape, 0), "
