@@ -38,6 +38,20 @@ db::Statement currencyById(int currencyId)
     return {QStringLiteral("SELECT * FROM Currency_Master WHERE CurrencyId = ?"), {currencyId}};
 }
 
+namespace {
+
+// The dates and the cheque number as the payment's details show them: the list shows and filters
+// on these, and the export takes the same filter.
+QString shownColumns(const QString &alias)
+{
+    return QStringLiteral("strftime('%d/%m/%Y', %1.EntryDate) AS EntryDateShown, "
+                          "CASE WHEN %1.ChequeNo IS NULL THEN NULL ELSE printf('%06d', %1.ChequeNo) END "
+                          "AS ChequeNoShown, strftime('%d/%m/%Y', %1.ChequeDate) AS ChequeDateShown")
+        .arg(alias);
+}
+
+} // namespace
+
 db::Statement paymentList()
 {
     // EntryId breaks ties between entries of one date: the later entry first. The dates and the
@@ -46,14 +60,12 @@ db::Statement paymentList()
                            "be.ChequeNo AS ChequeNo, be.ChequeDate AS ChequeDate, be.Amount AS Amount, "
                            "bm.BankName AS BankName, cm.Symbol AS Symbol, %1 AS PayName, "
                            "be.PrintCheque AS PrintCheque, be.CancledFlag AS CancledFlag, "
-                           "strftime('%d/%m/%Y', be.EntryDate) AS EntryDateShown, "
-                           "CASE WHEN be.ChequeNo IS NULL THEN NULL ELSE printf('%06d', be.ChequeNo) END "
-                           "AS ChequeNoShown, strftime('%d/%m/%Y', be.ChequeDate) AS ChequeDateShown "
+                           "%2 "
                            "FROM Bank_Entry AS be "
                            "JOIN Bank_Master AS bm ON bm.BankId = be.BankId "
                            "JOIN Currency_Master AS cm ON cm.CurrencyId = be.CurrencyId "
                            "ORDER BY be.EntryDate DESC, be.EntryId DESC")
-                .arg(QLatin1String(PayNameSql)),
+                .arg(QLatin1String(PayNameSql), shownColumns(QStringLiteral("be"))),
             {}};
 }
 
@@ -88,7 +100,7 @@ db::Statement entriesWithChequeExcept(int bankId, qint64 chequeNo, int entryId)
 
 db::Statement exportRows()
 {
-    return {QStringLiteral("SELECT * FROM ExportQuery"), {}};
+    return {QStringLiteral("SELECT eq.*, %1 FROM ExportQuery AS eq").arg(shownColumns(QStringLiteral("eq"))), {}};
 }
 
 db::Statement newEntries()

@@ -43,8 +43,10 @@ db::Statement latestChequeNo(int bankId);
 db::Statement entriesWithCheque(int bankId, qint64 chequeNo);
 // The same, leaving out the entry being edited.
 db::Statement entriesWithChequeExcept(int bankId, qint64 chequeNo, int entryId);
-// ExportQuery, whole.
+// ExportQuery, whole, followed by the payment list's shown-value columns (EntryDateShown,
+// ChequeNoShown, ChequeDateShown) so the list's filter applies; those are not exported.
 db::Statement exportRows();
+inline constexpr int ExportShownColumns = 3;
 // No entry, every column: the set the import adds its entries to, without reading the register.
 db::Statement newEntries();
 

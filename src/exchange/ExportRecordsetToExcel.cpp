@@ -57,9 +57,10 @@ void writeValue(spreadsheet::WorkbookWriter &writer, int row, int column, const 
 
 } // namespace
 
-void writeRecordset(db::Recordset &rs, spreadsheet::WorkbookWriter &writer)
+void writeRecordset(db::Recordset &rs, spreadsheet::WorkbookWriter &writer, int fields)
 {
-    const int fields = rs.fieldCount();
+    if (fields < 0 || fields > rs.fieldCount())
+        fields = rs.fieldCount();
     for (int field = 0; field < fields; ++field)
         writer.writeText(HeadingRow, field + 1, rs.fieldName(field));
     const int rows = rs.recordCount();
@@ -96,10 +97,10 @@ QString newWorkbookPath(const QString &baseName)
     return path;
 }
 
-QString ExportRecordsetToExcel(db::Recordset &rs, QWidget *owner)
+QString ExportRecordsetToExcel(db::Recordset &rs, QWidget *owner, int fields)
 {
     spreadsheet::WorkbookWriter writer(newWorkbookPath(QStringLiteral("Payments")));
-    writeRecordset(rs, writer);
+    writeRecordset(rs, writer, fields);
     writer.save();
     const QString path = writer.path();
     QPointer<QWidget> shownOver(owner);
@@ -120,7 +121,7 @@ bool exportPaymentList(db::Connection &cn, const QString &filter, QWidget *owner
             db::Recordset rs;
             rs.open(cn, data::Statements::exportRows());
             rs.setFilter(filter);
-            ExportRecordsetToExcel(rs, owner);
+            ExportRecordsetToExcel(rs, owner, rs.fieldCount() - data::Statements::ExportShownColumns);
         },
         owner);
 }

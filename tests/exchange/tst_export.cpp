@@ -210,6 +210,8 @@ void TestExport::onlyTheFilteredRowsInQueryOrder_data()
     QTest::newRow("two columns") << QStringLiteral("BankName LIKE 'Axis*' AND ChequeNo LIKE '101*'")
                                  << QList<int>{101};
     QTest::newRow("ticked") << QStringLiteral("PrintCheque=-1") << QList<int>{102};
+    // The list filters cheque numbers and dates as the details show them; the export follows it.
+    QTest::newRow("cheque number as shown") << QStringLiteral("ChequeNoShown LIKE '00010*'") << QList<int>{102, 101};
     // Nothing left: the headings alone.
     QTest::newRow("nothing") << QStringLiteral("PayName LIKE 'Nobody*'") << QList<int>{};
 }
