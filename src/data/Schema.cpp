@@ -120,8 +120,10 @@ void createDatabase(const QString &path, const QString &password)
                                  QString::fromUtf8(row.currency), QString::fromUtf8(row.subCurrency),
                                  QString::fromUtf8(row.symbol), row.calcMillion}});
         }
-        connection.execute({QStringLiteral("PRAGMA user_version = %1").arg(currentSchemaVersion()), {}});
+        // The statements above are schema 1; the numbered upgrades bring it to the current one.
+        connection.execute({QStringLiteral("PRAGMA user_version = 1"), {}});
         transaction.commit();
+        upgradeSchema(connection);
         connection.close();
 
         QFile file(path);

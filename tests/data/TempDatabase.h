@@ -19,6 +19,19 @@ public:
 
     TempDatabase() { pq::data::createDatabase(path(), Password); }
 
+    // A file as the first versioned program left it: the original tables and the home currency.
+    struct Version1 {};
+    explicit TempDatabase(Version1)
+    {
+        pq::db::Connection c = pq::db::Connection::createNew(path(), Password);
+        for (const QString &statement : pq::data::schemaStatements())
+            c.execute({statement, {}});
+        c.execute({QStringLiteral("INSERT INTO Currency_Master (CurrencyId, Country, Currecny, SubCurrency, "
+                                  "Symbol, CalcMillion) VALUES (?, 'India', 'Rupees', 'Paise', 'Rs', 0)"),
+                   {pq::data::HomeCurrencyId}});
+        c.execute({QStringLiteral("PRAGMA user_version = 1"), {}});
+    }
+
     QString dir() const { return m_dir.path(); }
     QString path() const { return m_dir.filePath(QLatin1String(pq::data::DatabaseFileName)); }
     QString connectionString() const { return pq::data::buildConnectionString(dir(), Password); }

@@ -34,7 +34,7 @@ private slots:
     // A file of the program before versions were kept opens, keeps every row and is stamped current.
     void olderFileIsUpgradedKeepingItsRows()
     {
-        TempDatabase db;
+        TempDatabase db{TempDatabase::Version1{}};
         {
             Connection c = db.connect();
             const int bank = TempDatabase::addBank(c, QStringLiteral("State Bank"));
@@ -49,6 +49,33 @@ private slots:
         QCOMPARE(c.scalar({QStringLiteral("SELECT count(*) FROM Bank_Entry WHERE ChequeNo = 101"), {}}).toInt(), 1);
         QCOMPARE(c.scalar({QStringLiteral("SELECT BankName FROM Bank_Master"), {}}).toString(),
                  QStringLiteral("State Bank"));
+    }
+
+    // A version-1 file with payments gains the cheque books, spoiled leaves and the print register,
+    // and its payments keep working with them.
+    void version1FileGainsTheLeafRegister()
+    {
+        TempDatabase db{TempDatabase::Version1{}};
+        int entry = 0;
+        {
+            Connection c = db.connect();
+            TempDatabase::Entry e;
+            e.bankId = TempDatabase::addBank(c, QStringLiteral("State Bank"));
+            e.chequeNo = 101;
+            entry = TempDatabase::addEntry(c, e);
+        }
+        Connection c = pq::data::openDatabase(db.connectionString());
+        QVERIFY(pq::data::schemaVersion(c) >= 2);
+        QCOMPARE(c.scalar({QStringLiteral("SELECT ChequeNo FROM Bank_Entry WHERE EntryId = ?"), {entry}}).toInt(), 101);
+        for (const char *table : {"Cheque_Book", "Spoiled_Leaf", "Print_Job", "Printed_Cheque"})
+            QCOMPARE(c.scalar({QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table)), {}}).toInt(), 0);
+        c.execute({QStringLiteral("INSERT INTO Cheque_Book (BankId, FirstLeaf, LastLeaf) "
+                                  "SELECT BankId, 100, 149 FROM Bank_Entry WHERE EntryId = ?"),
+                   {entry}});
+        // A bank with a cheque book can still be deleted once its payments are gone.
+        c.execute({QStringLiteral("DELETE FROM Bank_Entry"), {}});
+        c.execute({QStringLiteral("DELETE FROM Bank_Master"), {}});
+        QCOMPARE(c.scalar({QStringLiteral("SELECT count(*) FROM Cheque_Book"), {}}).toInt(), 0);
     }
 
     void newerFileIsRefused()
