@@ -69,6 +69,12 @@ QList<LastPrint> PrintRegister::lastPrints(const QList<int> &entryIds)
 
 QString PrintRegister::reprintQuestion(const QList<LastPrint> &prints)
 {
+    return printedStatement(prints)
+           + (prints.size() == 1 ? QStringLiteral(". Print it again?") : QStringLiteral(". Print them again?"));
+}
+
+QString PrintRegister::printedStatement(const QList<LastPrint> &prints)
+{
     // Cheques printed in the same minute are named together, in the order given.
     std::map<QString, QStringList> byTime;
     QStringList times;
@@ -85,8 +91,7 @@ QString PrintRegister::reprintQuestion(const QList<LastPrint> &prints)
                                              : QString();
         parts << byTime[time].join(QStringLiteral(", ")) + verb + QStringLiteral(" on ") + time;
     }
-    return (one ? QStringLiteral("Cheque ") : QStringLiteral("Cheques ")) + parts.join(QStringLiteral(", "))
-           + (one ? QStringLiteral(". Print it again?") : QStringLiteral(". Print them again?"));
+    return (one ? QStringLiteral("Cheque ") : QStringLiteral("Cheques ")) + parts.join(QStringLiteral(", "));
 }
 
 } // namespace pq::data

@@ -57,7 +57,9 @@ public:
     // The latest print of each of these entries that was printed at all.
     QList<LastPrint> lastPrints(const QList<int> &entryIds);
 
-    // "Cheques 000101, 000102 were printed on 16/12/2026 14:02. Print them again?"
+    // "Cheques 000101, 000102 were printed on 16/12/2026 14:02"
+    static QString printedStatement(const QList<LastPrint> &prints);
+    // The statement, then "Print them again?"
     static QString reprintQuestion(const QList<LastPrint> &prints);
     // The register's form of a time, which also sorts in time order.
     static QString timeText(const QDateTime &time);

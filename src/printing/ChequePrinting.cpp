@@ -4,6 +4,7 @@
 #include "platform/printer/Printer.h"
 #include "platform/ui/Dialogs.h"
 #include "printing/ChequeSource.h"
+#include "printing/PrintRecording.h"
 #include "printing/PrintAt.h"
 #include "wording/AmountFigures.h"
 #include "wording/ParsedAmount.h"
@@ -54,8 +55,12 @@ qint16 landscapeOffsetY(printer::Printer &printer, const ChequeFace &face)
     return qint16(std::nearbyint((printer.pageWidthTwips() - double(face.imgChequeWidth)) / 56.0));
 }
 
-void printFace(printer::Printer &printer, const ChequeFace &face, Figures figures, qint16 offsetY)
+PrintedTexts printFace(printer::Printer &printer, const ChequeFace &face, Figures figures, qint16 offsetY)
 {
+    PrintedTexts printed;
+    const auto joined = [](const QString &a, const QString &b) {
+        return QStringList{a.trimmed(), b.trimmed()}.join(QLatin1Char(' ')).trimmed();
+    };
     const qint16 offsetX = 0;
     const auto print = [&](const FaceControl &control, const QString &text, float up = 0) {
         PrintAt(printer, control.left / TwipsPerPrintUnit, control.top / TwipsPerPrintUnit - up, text, 0, 0,
@@ -73,19 +78,25 @@ void printFace(printer::Printer &printer, const ChequeFace &face, Figures figure
     }
     printer.setFontUnderline(false);
 
-    if (face.chequeDate)
-        print(face.dtpChequeDate, QLocale::system().toString(*face.chequeDate, QLocale::ShortFormat));
+    if (face.chequeDate) {
+        printed.chequeDate = QLocale::system().toString(*face.chequeDate, QLocale::ShortFormat);
+        print(face.dtpChequeDate, printed.chequeDate);
+    }
     printFilled(face.cmbPay1, face.cmbPay1.text);
     printFilled(face.cmbPay2, face.cmbPay2.text);
+    printed.payee = joined(face.cmbPay1.text, face.cmbPay2.text);
     if (face.lblBanner.ticked)
         print(face.lblBanner, face.lblBanner.text);
 
     if (!amountIsZero(face.txtAmount.text)) {
         printFilled(face.lblRupees1, face.lblRupees1.text);
         printFilled(face.lblRupees2, face.lblRupees2.text);
-        printFilled(face.txtAmount, figures == Figures::PrintGrouping
-                                        ? wording::FormatPrintFigures(face.txtAmount.text)
-                                        : face.txtAmount.text);
+        const QString amount = figures == Figures::PrintGrouping ? wording::FormatPrintFigures(face.txtAmount.text)
+                                                                 : face.txtAmount.text;
+        printFilled(face.txtAmount, amount);
+        printed.words = joined(face.lblRupees1.text, face.lblRupees2.text);
+        if (!face.txtAmount.text.isEmpty())
+            printed.figures = amount;
     }
 
     printFilled(face.txtNotOver, QStringLiteral("Not over ") + face.txtNotOver.text);
@@ -94,6 +105,7 @@ void printFace(printer::Printer &printer, const ChequeFace &face, Figures figure
     printFilled(face.lblAccountNo, face.lblAccountNo.text);
     printFilled(face.lblFor, face.lblFor.text);
     printFilled(face.lblSignature, face.lblSignature.text);
+    return printed;
 }
 
 void printCheque(ChequeSource &source, printer::Printer &printer, QWidget *owner)
@@ -105,15 +117,22 @@ void printCheque(ChequeSource &source, printer::Printer &printer, QWidget *owner
             // Printing after a cancel would spend a cheque leaf on whichever printer was last chosen.
             if (!printer.showDialog(owner))
                 return;
+            PrintRecording recording(source, printer);
+            if (!recording.askReprint({source.shownCheque().entryId}, owner).isEmpty())
+                return;
+            PrintedTexts printed;
             try {
                 setUpJob(printer, owner);
+                recording.start();
                 const ChequeFace face = source.face();
-                printFace(printer, face, Figures::AsShown, landscapeOffsetY(printer, face));
+                printed = printFace(printer, face, Figures::AsShown, landscapeOffsetY(printer, face));
                 printer.endDoc();
             } catch (...) {
                 printer.abandonDoc();
+                recording.pageDone(printed);
                 throw;
             }
+            recording.pageDone(printed);
         },
         owner);
 }
@@ -128,17 +147,24 @@ void printSelected(ChequeSource &source, printer::Printer &printer, QWidget *own
                 return;
             selected = true;
             source.selectTicked();
+            PrintRecording recording(source, printer);
+            const QSet<int> skipped = recording.askReprintOfSelection(owner);
             try {
                 setUpJob(printer, owner);
+                recording.start();
                 for (; !source.atEnd(); source.next()) {
+                    if (skipped.contains(source.listEntryId()))
+                        continue;
                     // A page from whatever the form still held would carry another entry's payee.
                     if (!source.loadCurrent()) {
                         notPrinted << source.currentChequeNo();
                         continue;
                     }
                     const ChequeFace face = source.face();
-                    printFace(printer, face, Figures::PrintGrouping, landscapeOffsetY(printer, face));
+                    const PrintedTexts printed =
+                        printFace(printer, face, Figures::PrintGrouping, landscapeOffsetY(printer, face));
                     printer.newPage();
+                    recording.pageDone(printed);
                 }
                 printer.endDoc();
             } catch (...) {

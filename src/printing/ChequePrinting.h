@@ -2,6 +2,7 @@
 
 #include "printing/ChequeFace.h"
 
+#include <QString>
 #include <QtGlobal>
 
 class QWidget;
@@ -24,18 +25,29 @@ enum class Figures {
 // which lies against the far edge. 0 in portrait.
 qint16 landscapeOffsetY(printer::Printer &printer, const ChequeFace &face);
 
+// The texts a cheque page carried, for the register; empty when not printed.
+struct PrintedTexts
+{
+    QString payee;
+    QString figures;
+    QString words;
+    QString chequeDate;
+};
+
 // Prints the cheque's elements in their order, each when its condition holds, at its control's
 // place converted to millimetres (twips / 50). The printer is set up for the job already.
-void printFace(printer::Printer &printer, const ChequeFace &face, Figures figures, qint16 offsetY);
+PrintedTexts printFace(printer::Printer &printer, const ChequeFace &face, Figures figures, qint16 offsetY);
 
 // "&Print": the cheque the form shows, on one page of a document of its own. A cancelled printer
-// dialog prints nothing; a failure abandons the document and is shown.
+// dialog prints nothing; a failure abandons the document and is shown. A cheque printed before
+// is printed again only when the user says so.
 void printCheque(ChequeSource &source, printer::Printer &printer, QWidget *owner = nullptr);
 
 // "P&rint Selected": every ticked entry of the list, in its order, one page each, in one document.
 // An entry that fails to load prints no page and is named in one message at the end; any other
 // failure stops the run, and the cheques finished before it still print. The list shows every
-// entry afterwards.
+// entry afterwards. When some were printed before, one question covers them all; No prints the
+// others only. Each page handed to the printer is written to the register as it leaves.
 void printSelected(ChequeSource &source, printer::Printer &printer, QWidget *owner = nullptr);
 
 } // namespace pq::printing

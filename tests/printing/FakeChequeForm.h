@@ -48,6 +48,7 @@ struct Entry
     bool ticked = false;
     ChequeFace face;
     bool failsToLoad = false;
+    int entryId = 0;
 };
 
 // The payment form as printing sees it: a list of entries, filtered to the ticked ones while a
@@ -59,6 +60,8 @@ public:
     ChequeFace shown;
     QStringList events; // "select ticked", "load 000150", "clear selection"
     bool filtered = false;
+    pq::data::PrintRegister *printed = nullptr; // the register, when the test keeps one
+    pq::printing::ChequeIdentity shownIdentity;
 
     bool hasEntries() override { return !entries.isEmpty(); }
     ChequeFace face() override { return shown; }
@@ -78,6 +81,7 @@ public:
             return false;
         }
         shown = e.face;
+        shownIdentity = {e.entryId, 1, e.chequeNo.toLongLong()};
         return true;
     }
     QString currentChequeNo() override { return entries[rows()[m_row]].chequeNo; }
@@ -88,6 +92,9 @@ public:
         filtered = false;
         m_row = 0;
     }
+    pq::data::PrintRegister *printRegister() override { return printed; }
+    pq::printing::ChequeIdentity shownCheque() override { return shownIdentity; }
+    int listEntryId() override { return entries[rows()[m_row]].entryId; }
 
 private:
     QList<int> rows() const

@@ -67,6 +67,19 @@ int BufferedPrinter::pageWidthTwips() const
     return qRound(m_printer.pageLayout().fullRect(QPageLayout::Millimeter).width() * TwipsPerMillimetre);
 }
 
+int BufferedPrinter::printableHeightTwips() const
+{
+    // Documents print with the least margins the device allows (none in a PDF file).
+    QPageLayout layout = m_printer.pageLayout();
+    layout.setMargins(layout.minimumMargins());
+    return qRound(layout.paintRect(QPageLayout::Millimeter).height() * TwipsPerMillimetre);
+}
+
+QString BufferedPrinter::outputName() const
+{
+    return m_printer.outputFormat() == QPrinter::PdfFormat ? m_printer.outputFileName() : m_printer.printerName();
+}
+
 void BufferedPrinter::printText(const QString &text)
 {
     m_page.append(PrintedText{toMillimetres(m_x), toMillimetres(m_y), text, m_fontName, m_pointSize, m_underline});
@@ -88,6 +101,7 @@ void BufferedPrinter::finishPage()
         return;
     sendPage(m_page);
     m_page.clear();
+    ++m_pagesSent;
 }
 
 void BufferedPrinter::discardPage() { m_page.clear(); }

@@ -41,6 +41,9 @@ public:
     void setOrientation(int orientation) override;
     int orientation() const override;
     int pageWidthTwips() const override;
+    int printableHeightTwips() const override;
+    QString outputName() const override;
+    int pagesSent() const override { return m_pagesSent; }
     void setCurrentX(double x) override { m_x = x; }
     void setCurrentY(double y) override { m_y = y; }
     double currentX() const override { return m_x; }
@@ -76,6 +79,7 @@ private:
     double m_x = 0;
     double m_y = 0;
     PrintedPage m_page;
+    int m_pagesSent = 0;
 };
 
 } // namespace pq::printer

@@ -43,6 +43,13 @@ public:
     virtual int orientation() const = 0;
     // The paper's width in the current orientation, in twips.
     virtual int pageWidthTwips() const = 0;
+    // The height of the printable area in the current orientation, in twips.
+    virtual int printableHeightTwips() const = 0;
+    // Where the pages go: the printer's name, or the PDF file's path.
+    virtual QString outputName() const = 0;
+    // Pages handed over to the device since the printer was made: a page counts once newPage or
+    // endDoc has passed it on.
+    virtual int pagesSent() const = 0;
 
     virtual void setCurrentX(double x) = 0;
     virtual void setCurrentY(double y) = 0;

@@ -3,10 +3,13 @@
 #include "platform/core/Error.h"
 
 #include <QApplication>
+#include <QTime>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+
+#include <algorithm>
 
 namespace pq::ui {
 namespace {
@@ -47,7 +50,7 @@ public:
         const QList<MsgAnswer> answers = buttonsOf(message.buttons);
         for (MsgAnswer answer : answers)
             box.addButton(toQt(answer));
-        box.setDefaultButton(toQt(answers.first()));
+        box.setDefaultButton(toQt(answers.value(message.defaultButton, answers.first())));
         box.exec();
         const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
         for (MsgAnswer answer : answers) {
@@ -96,6 +99,8 @@ QList<MsgAnswer> buttonsOf(MsgButtons buttons)
 
 Dialogs::~Dialogs() = default;
 
+QDateTime Dialogs::now() { return QDateTime(today(), QTime::currentTime()); }
+
 Dialogs &Dialogs::current()
 {
     static QtDialogs real;
@@ -117,6 +122,13 @@ MsgAnswer msgBox(const QString &text, MsgButtons buttons, MsgIcon icon, QWidget 
     return Dialogs::current().message(Message{text, applicationTitle(), icon, buttons}, owner);
 }
 
+MsgAnswer msgBox(const QString &text, MsgButtons buttons, MsgIcon icon, MsgAnswer defaultAnswer, QWidget *owner)
+{
+    Message message{text, applicationTitle(), icon, buttons};
+    message.defaultButton = std::max(0, int(buttonsOf(buttons).indexOf(defaultAnswer)));
+    return Dialogs::current().message(message, owner);
+}
+
 QString openFileName(QWidget *owner, const QString &title, const QString &filter, const QString &folder)
 {
     return Dialogs::current().openFileName(OpenFileRequest{title, filter, folder}, owner);
@@ -125,6 +137,8 @@ QString openFileName(QWidget *owner, const QString &title, const QString &filter
 bool choosePrinter(QPrinter &printer, QWidget *owner) { return Dialogs::current().choosePrinter(printer, owner); }
 
 QDate today() { return Dialogs::current().today(); }
+
+QDateTime now() { return Dialogs::current().now(); }
 
 bool runHandler(const std::function<void()> &step, QWidget *owner)
 {

@@ -25,6 +25,8 @@ public:
     // The next printer dialog is accepted after choose (if any) has set the printer up, or cancelled.
     void answerPrinter(bool accept, std::function<void(QPrinter &)> choose = {});
     void setToday(const QDate &date) { m_today = date; }
+    // The clock's time from now on (the date too); unset: the real clock.
+    void setNow(const QDateTime &time) { m_now = time; }
 
     // Every message box shown, in order.
     const QList<Message> &messages() const { return m_messages; }
@@ -39,6 +41,7 @@ public:
     QString openFileName(const OpenFileRequest &request, QWidget *owner) override;
     bool choosePrinter(QPrinter &printer, QWidget *owner) override;
     QDate today() override;
+    QDateTime now() override;
 
 private:
     struct PrinterAnswer
@@ -55,6 +58,7 @@ private:
     QList<OpenFileRequest> m_openFileRequests;
     int m_printerRequests = 0;
     QDate m_today;
+    QDateTime m_now;
 };
 
 // Lets QCOMPARE print a message box.
