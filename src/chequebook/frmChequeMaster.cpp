@@ -1,5 +1,6 @@
 #include "chequebook/frmChequeMaster.h"
 
+#include "chequebook/ChequeBookList.h"
 #include "chequebook/LayoutDesigner.h"
 #include "chequebook/Ruler.h"
 #include "controls/host/AutoComboHost.h"
@@ -39,7 +40,8 @@ frmChequeMaster &frmChequeMaster::instance()
 }
 
 frmChequeMaster::frmChequeMaster()
-    : DataForm(QStringLiteral("Cheque Book"), 11190, 7140, 0x00FFFFFF)
+    // Taller than the designer alone: the bank's cheque books stand under it.
+    : DataForm(QStringLiteral("Cheque Book"), 11190, 9000, 0x00FFFFFF)
 {
 }
 
@@ -92,8 +94,12 @@ void frmChequeMaster::createControls(QWidget *form)
     Frame1 = new LayoutDesigner(m_handles, form);
     twips::place(Frame1, 360, 1800, 10815, 5295);
     connect(Frame1, &LayoutDesigner::failed, this, &frmChequeMaster::showFailure);
+    lstChequeBooks = new ChequeBookList(form);
+    twips::place(lstChequeBooks, 60, 7140, 11115, 1800);
 
-    setDataControls({cmdAdd, cmdEdit, cmdDelete, cmdClear, cmdClose, {TDBGrid1, cmdSaveAs}, {Frame1, Frame2}});
+    // A bank's books are kept while browsing: a bank being entered has none yet.
+    setDataControls(
+        {cmdAdd, cmdEdit, cmdDelete, cmdClear, cmdClose, {TDBGrid1, cmdSaveAs, lstChequeBooks}, {Frame1, Frame2}});
 }
 
 void frmChequeMaster::onLoad()
@@ -120,6 +126,8 @@ void frmChequeMaster::onUnload()
 {
     if (TDBGrid1)
         TDBGrid1->setDataSource(nullptr);
+    if (lstChequeBooks)
+        lstChequeBooks->showBank(nullptr, 0, QString());
     m_rsBank.reset();
     m_rsTemp.reset();
     m_cn.reset();
@@ -163,6 +171,7 @@ void frmChequeMaster::ClearField()
         Frame1->clearLayout();
         Frame1->dateLabel()->setText(QLocale::system().toString(ui::today(), QLocale::ShortFormat));
         RefreshCheque();
+        lstChequeBooks->showBank(nullptr, 0, QString());
     });
 }
 
@@ -177,6 +186,7 @@ void frmChequeMaster::InsertValuesIntoFields()
         Frame1->signatureBox()->setText(text("Signature"));
         Frame1->loadLayout(*m_rsBank);
         RefreshCheque();
+        lstChequeBooks->showBank(&connection(), m_rsBank->value(QStringLiteral("BankId")).toInt(), text("BankName"));
     });
 }
 

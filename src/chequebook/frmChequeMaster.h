@@ -27,6 +27,7 @@ class GraphicalButton;
 
 namespace pq::chequebook {
 
+class ChequeBookList;
 class LayoutDesigner;
 class Ruler;
 
@@ -56,6 +57,7 @@ public:
     QPointer<Ruler> Picture2; // horizontal ruler
     QPointer<Ruler> Picture1; // vertical ruler
     QPointer<LayoutDesigner> Frame1;
+    QPointer<ChequeBookList> lstChequeBooks; // the shown bank's cheque books
 
 protected:
     void createControls(QWidget *form) override;

@@ -5,6 +5,8 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
+#include <algorithm>
+
 namespace pq::data {
 namespace {
 
@@ -67,12 +69,21 @@ LeafRules ChequeBooks::rulesFor(int bankId)
     QList<ChequeBook> books = booksOf(bankId);
     if (books.isEmpty())
         return {};
+    // Only numbers within the books matter; a bank may have paid thousands before them.
+    qint64 first = books.first().firstLeaf;
+    qint64 last = books.first().lastLeaf;
+    for (const ChequeBook &book : books) {
+        first = std::min(first, book.firstLeaf);
+        last = std::max(last, book.lastLeaf);
+    }
+    const QVariantList range{bankId, qlonglong(first), qlonglong(last)};
     return LeafRules(std::move(books),
                      leaves(m_connection, {QStringLiteral("SELECT DISTINCT ChequeNo FROM Bank_Entry "
-                                                          "WHERE BankId = ? AND ChequeNo IS NOT NULL"),
-                                           {bankId}}),
-                     leaves(m_connection,
-                            {QStringLiteral("SELECT ChequeNo FROM Spoiled_Leaf WHERE BankId = ?"), {bankId}}));
+                                                          "WHERE BankId = ? AND ChequeNo BETWEEN ? AND ?"),
+                                           range}),
+                     leaves(m_connection, {QStringLiteral("SELECT ChequeNo FROM Spoiled_Leaf "
+                                                          "WHERE BankId = ? AND ChequeNo BETWEEN ? AND ?"),
+                                           range}));
 }
 
 QList<SpoiledLeaf> ChequeBooks::spoiledOf(int bankId)
@@ -160,7 +171,7 @@ bool ChequeBooks::isSpoiledBlank(int bankId, qint64 chequeNo, int entryId)
 {
     return m_connection
         .scalar({QStringLiteral("SELECT 1 FROM Spoiled_Leaf WHERE BankId = ? AND ChequeNo = ? "
-                                "AND ifnull(EntryId, 0) <> ?"),
+                                "AND (EntryId IS NULL OR EntryId <> ?)"),
                  {bankId, qlonglong(chequeNo), entryId}})
         .isValid();
 }
