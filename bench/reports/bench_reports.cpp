@@ -71,6 +71,24 @@ void BM_PaymentRegisterReport(benchmark::State &state)
 }
 BENCHMARK(BM_PaymentRegisterReport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Its parts: the list's rows read, the pages laid out, and the printing of laid-out pages.
+void BM_ReadListedEntries(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pq::reports::listedEntries(fixture->list));
+}
+BENCHMARK(BM_ReadListedEntries)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LayOutPages(benchmark::State &state)
+{
+    const QList<pq::reports::ReportEntry> entries = pq::reports::listedEntries(fixture->list);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            pq::reports::paymentRegister(entries, QString(), QDateTime(QDate(2026, 12, 16), QTime(14, 2))).pages(75));
+    }
+}
+BENCHMARK(BM_LayOutPages)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace
 
 int main(int argc, char **argv)

@@ -70,7 +70,7 @@ ReportDocument paymentRegister(const QList<ReportEntry> &entries, const QString 
 {
     const QString columns = left(QStringLiteral("Date"), 10) + QLatin1Char(' ') + left(QStringLiteral("Cheque"), 6)
                             + QLatin1Char(' ') + left(QStringLiteral("Bank"), 16) + QLatin1Char(' ')
-                            + left(QStringLiteral("Payee"), 22) + QLatin1Char(' ') + right(QStringLiteral("Amount"), 16)
+                            + left(QStringLiteral("Payee"), 20) + QLatin1Char(' ') + right(QStringLiteral("Amount"), 18)
                             + QLatin1Char(' ') + left(QString(), 4) + QLatin1Char(' ')
                             + left(QStringLiteral("Printed / spoiled"), 24);
     ReportDocument document(QStringLiteral("Payment Register"),
@@ -83,14 +83,14 @@ ReportDocument paymentRegister(const QList<ReportEntry> &entries, const QString 
     for (const ReportEntry &e : entries) {
         lines << left(e.entryDate.toString(QStringLiteral("dd/MM/yyyy")), 10) + QLatin1Char(' ')
                      + right(chequeText(e.chequeNo), 6) + QLatin1Char(' ') + left(e.bank, 16) + QLatin1Char(' ')
-                     + left(e.payee, 22) + QLatin1Char(' ') + right(figures(e.amount), 16) + QLatin1Char(' ')
+                     + left(e.payee, 20) + QLatin1Char(' ') + right(figures(e.amount), 18) + QLatin1Char(' ')
                      + left(e.symbol, 4) + QLatin1Char(' ')
                      + left(e.spoiled ? QStringLiteral("Spoiled") : e.printed, 24);
     }
     lines << QString() << QStringLiteral("Totals by bank and currency (spoiled cheques pay nothing)");
     for (const BankTotal &t : totalsByBankAndCurrency(entries)) {
-        lines << left(t.bank, 34) + QLatin1Char(' ') + right(QStringLiteral("%1 cheques").arg(t.cheques), 22)
-                     + QLatin1Char(' ') + right(figures(t.amount), 16) + QLatin1Char(' ') + left(t.symbol, 4);
+        lines << left(t.bank, 34) + QLatin1Char(' ') + right(QStringLiteral("%1 cheques").arg(t.cheques), 20)
+                     + QLatin1Char(' ') + right(figures(t.amount), 18) + QLatin1Char(' ') + left(t.symbol, 4);
     }
     document.addLines(lines);
     return document;

@@ -16,7 +16,7 @@ constexpr double Margin = 10; // millimetres inside the printable area
 
 QString left(const QString &text, int width) { return text.left(width).leftJustified(width); }
 
-QString right(const QString &text, int width) { return text.right(width).rightJustified(width); }
+QString right(const QString &text, int width) { return text.rightJustified(width); }
 
 ReportDocument::ReportDocument(QString title, QStringList heading, QString columns)
     : m_title(std::move(title)), m_heading(std::move(heading)), m_columns(std::move(columns))
@@ -64,10 +64,14 @@ void ReportDocument::print(printer::Printer &printer) const
                 printer.newPage();
             double y = Margin;
             for (const QString &line : all[page]) {
-                if (!line.trimmed().isEmpty()) {
+                // Trailing blanks print nothing, yet cost as much as letters.
+                qsizetype end = line.size();
+                while (end > 0 && line.at(end - 1).isSpace())
+                    --end;
+                if (end > 0) {
                     printer.setCurrentX(Margin);
                     printer.setCurrentY(y);
-                    printer.printText(line);
+                    printer.printText(line.left(end));
                 }
                 y += LineMillimetres;
             }

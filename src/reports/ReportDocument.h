@@ -40,8 +40,9 @@ private:
     QStringList m_body;
 };
 
-// Text padded or cut to width; numbers go right.
+// Text padded or cut to width.
 QString left(const QString &text, int width);
+// A number padded to width on the left; never cut, so a longer one pushes its line along.
 QString right(const QString &text, int width);
 
 } // namespace pq::reports

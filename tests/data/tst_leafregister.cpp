@@ -89,6 +89,7 @@ private slots:
         QCOMPARE(refusalOf([&] { books.spoilBlankLeaf(bank, 106, QString(), QDate(2026, 12, 16)); }),
                  QStringLiteral("Leaf 000106 is not in a cheque book of this bank."));
         QCOMPARE(books.rulesFor(bank).nextFree(), std::optional<qint64>(103));
+        QVERIFY(books.isSpoiledBlank(bank, 102)); // for a payment being added
 
         // The cancelled payment's leaf: kept with its reason, moved with its number, released.
         books.spoilEntryLeaf(entry, bank, 101, QStringLiteral("Misprinted"), QDate(2026, 12, 16));

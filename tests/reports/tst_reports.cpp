@@ -150,6 +150,16 @@ private slots:
         QVERIFY(printer.documents().first().size() >= 1);
     }
 
+    // The largest cheque amount and a total beyond it stand whole in their columns.
+    void amountsAreNeverCut()
+    {
+        const QList<ReportEntry> entries{entry(QStringLiteral("State Bank"), "999999999999.99"),
+                                         entry(QStringLiteral("State Bank"), "999999999999.99")};
+        const QStringList page = pq::reports::paymentRegister(entries, QString(), PrintedAt).pages(60).first();
+        QCOMPARE(page.filter(QStringLiteral(" 999,999,999,999.99 Rs")).size(), 2);
+        QCOMPARE(page.filter(QStringLiteral(" 1,999,999,999,999.98 Rs")).size(), 1);
+    }
+
     void reportPdfReadsBack()
     {
         QTemporaryDir dir;
