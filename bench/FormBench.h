@@ -31,7 +31,7 @@ public:
         return pq::ui::buttonsOf(message.buttons).first();
     }
     QString openFileName(const pq::ui::OpenFileRequest &, QWidget *) override { return {}; }
-    bool choosePrinter(QPrinter &printer, QWidget *) override
+    bool choosePrinter(QPrinter &printer, const pq::ui::PrinterRequest &, QWidget *) override
     {
         if (pdfPath.isEmpty())
             return false;

@@ -122,7 +122,7 @@ BENCHMARK(BM_PrintSelectedThroughTheForm)->Unit(benchmark::kMillisecond)->Iterat
 class ReadyFaces final : public pq::printing::ChequeSource
 {
 public:
-    bool hasEntries() override { return true; }
+    bool showsEntry() override { return true; }
     ChequeFace face() override { return m_shown; }
     void selectTicked() override { m_row = 0; }
     bool atEnd() override { return m_row >= Ticked; }

@@ -30,7 +30,7 @@ void PrintRegister::beginJob(const PrintJob &job)
     m_page = 0;
 }
 
-void PrintRegister::recordPage(const PrintedCheque &cheque, const QDateTime &printedAt)
+void PrintRegister::recordPage(const PrintedCheque &cheque, int page, const QDateTime &printedAt)
 {
     db::Transaction transaction(m_connection);
     int jobId = m_jobId;
@@ -43,7 +43,7 @@ void PrintRegister::recordPage(const PrintedCheque &cheque, const QDateTime &pri
     m_connection.execute({QStringLiteral("INSERT INTO Printed_Cheque (JobId, PageNo, EntryId, BankId, ChequeNo, "
                                          "PrintedAt, Payee, AmountFigures, AmountWords, ChequeDate) "
                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                          {jobId, m_page + 1, cheque.entryId, cheque.bankId, qlonglong(cheque.chequeNo),
+                          {jobId, page, cheque.entryId, cheque.bankId, qlonglong(cheque.chequeNo),
                            timeText(printedAt), cheque.payee, cheque.amountFigures, cheque.amountWords,
                            cheque.chequeDate}});
     transaction.commit();

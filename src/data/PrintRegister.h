@@ -49,8 +49,8 @@ public:
 
     // The job is written with its first page: a job that hands over nothing leaves no trace.
     void beginJob(const PrintJob &job);
-    // The next page of the job (1, 2, ...), printed at the given time.
-    void recordPage(const PrintedCheque &cheque, const QDateTime &printedAt);
+    // A page of the job (its number in the document, from 1) that went to the printer at the time.
+    void recordPage(const PrintedCheque &cheque, int page, const QDateTime &printedAt);
     int jobId() const { return m_jobId; }
     int pagesRecorded() const { return m_page; }
 

@@ -63,6 +63,12 @@ constexpr int PrintColumn = 0;
 constexpr int CancelColumn = 8;
 constexpr quint32 ChequeControlColor = 0x00C0E0FF;
 
+// A cheque number as the form shows it: six digits at least, with leading zeros.
+QString chequeNoText(const QVariant &chequeNo)
+{
+    return QStringLiteral("%1").arg(chequeNo.toLongLong(), 6, 10, QLatin1Char('0'));
+}
+
 QString column(const char *name)
 {
     return QString::fromLatin1(name);
@@ -648,6 +654,20 @@ void frmPayment::ClearField()
         chkCancel->setChecked(false);
         txtCancelReason->clear();
     });
+    m_showsEntry = false;
+    enablePrint();
+}
+
+void frmPayment::EnabledButtnons()
+{
+    DataForm::EnabledButtnons();
+    enablePrint();
+}
+
+void frmPayment::enablePrint()
+{
+    if (cmdPrint)
+        cmdPrint->setEnabled(m_showsEntry && mode() == Mode::Browse);
 }
 
 void frmPayment::InsertValuesIntoFields()
@@ -690,7 +710,7 @@ void frmPayment::insertValues()
         cmbBankName->goToItem(value("BankId").toInt());
     }
     bankChosen();
-    txtChequeNo->setText(QStringLiteral("%1").arg(value("ChequeNo").toLongLong(), 6, 10, QLatin1Char('0')));
+    txtChequeNo->setText(chequeNoText(value("ChequeNo")));
     cmbCurrecny->goToItem(value("CurrencyId").toInt());
     const QVariant bearer = value("BarrerValue");
     if (bearer.isValid() && !bearer.isNull())
@@ -701,6 +721,8 @@ void frmPayment::insertValues()
     const std::optional<data::SpoiledLeaf> spoiled =
         data::ChequeBooks(connection()).spoiledLeafOfEntry(value("EntryId").toInt());
     txtCancelReason->setText(spoiled ? spoiled->reason : QString());
+    m_showsEntry = true;
+    enablePrint();
 }
 
 void frmPayment::showRecordCounter()
@@ -910,10 +932,10 @@ bool frmPayment::listRowChanged()
     return loaded;
 }
 
-bool frmPayment::hasEntries()
+bool frmPayment::showsEntry()
 {
     connection(); // reports a database that did not open
-    return m_rsEntry->recordCount() > 0;
+    return m_showsEntry;
 }
 
 printing::ChequeFace frmPayment::face()
@@ -940,6 +962,7 @@ printing::ChequeFace frmPayment::face()
     f.lblFor = control(lblFor, lblFor->text());
     f.lblSignature = control(lblSignature, lblSignature->text());
     f.imgChequeWidth = twipRect(imgCheque).width;
+    f.bankName = cmbBankName->text();
     return f;
 }
 
@@ -965,7 +988,7 @@ bool frmPayment::loadCurrent()
 
 QString frmPayment::currentChequeNo()
 {
-    return m_rsList->displayText(m_rsList->currentRow(), m_rsList->fieldIndex(column("ChequeNo")));
+    return chequeNoText(m_rsList->value(column("ChequeNo")));
 }
 
 void frmPayment::next()

@@ -139,6 +139,7 @@ protected:
     QString deleteQuestion() const override;
     QString saveCaption() const override;
     void prepareNewRecord() override;
+    void EnabledButtnons() override;
     void editClicked() override;
     void deleteClicked() override;
     void clearClicked() override;
@@ -201,6 +202,8 @@ private:
     // The list's current entry into the details, failures thrown.
     void showListEntry();
     void showRecordCounter();
+    // Print works on a shown payment, and only while browsing.
+    void enablePrint();
     // Moves the list as the navigation buttons do, then shows its entry.
     void navigate(Move move);
     // Re-reads the list after an entry was written, keeping that entry current in it.
@@ -208,7 +211,7 @@ private:
     int currentEntryId() const;
 
     // What the printing reads of the form, and how it walks the ticked entries of the list.
-    bool hasEntries() override;
+    bool showsEntry() override;
     printing::ChequeFace face() override;
     void selectTicked() override;
     bool atEnd() override;
@@ -231,6 +234,8 @@ private:
     qint16 m_bCalcMillion = 0;
     // While the form moves the list itself, the grid's row reports are its own doing.
     bool m_movingList = false;
+    // The details show a payment loaded from the list.
+    bool m_showsEntry = false;
     QHash<const QWidget *, chequebook::TwipRect> m_places;
     std::unique_ptr<wording::LabelTextMeasurer> m_measurer;
 };

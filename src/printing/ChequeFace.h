@@ -35,6 +35,7 @@ struct ChequeFace
     FaceControl lblFor;
     FaceControl lblSignature;
     float imgChequeWidth = 0;             // the cheque picture's width in twips: the bank's cheque width
+    QString bankName;                     // the chosen bank, as the bank box shows it
 };
 
 } // namespace pq::printing

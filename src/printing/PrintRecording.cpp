@@ -26,6 +26,12 @@ PrintRecording::PrintRecording(ChequeSource &source, printer::Printer &printer)
 {
 }
 
+PrintRecording::~PrintRecording()
+{
+    if (m_register)
+        m_printer.setPageSentHandler({});
+}
+
 QSet<int> PrintRecording::askReprint(const QList<int> &entryIds, QWidget *owner)
 {
     if (!m_register)
@@ -56,22 +62,27 @@ QSet<int> PrintRecording::askReprintOfSelection(QWidget *owner)
 
 void PrintRecording::start()
 {
-    m_sent = m_printer.pagesSent();
-    if (m_register)
-        m_register->beginJob({ui::now(), m_printer.outputName(), m_printer.orientation(), loginName()});
-}
-
-void PrintRecording::pageDone(const PrintedTexts &texts)
-{
-    if (m_printer.pagesSent() == m_sent)
-        return;
-    m_sent = m_printer.pagesSent();
     if (!m_register)
         return;
+    m_register->beginJob({ui::now(), m_printer.outputName(), m_printer.orientation(), loginName()});
+    m_printer.setPageSentHandler([this](int page) { pageSent(page); });
+}
+
+void PrintRecording::printed(const PrintedTexts &texts)
+{
+    if (!m_register)
+        return;
+    // A cheque that put nothing on its page leaves the number to the next one.
     const ChequeIdentity cheque = m_source.shownCheque();
-    m_register->recordPage({cheque.entryId, cheque.bankId, cheque.chequeNo, texts.payee, texts.figures, texts.words,
-                            texts.chequeDate},
-                           ui::now());
+    m_pages.insert(m_printer.finishedPages(), {cheque.entryId, cheque.bankId, cheque.chequeNo, texts.payee,
+                                               texts.figures, texts.words, texts.chequeDate});
+}
+
+void PrintRecording::pageSent(int page)
+{
+    const auto cheque = m_pages.constFind(page);
+    if (cheque != m_pages.cend())
+        m_register->recordPage(*cheque, page + 1, ui::now());
 }
 
 } // namespace pq::printing

@@ -4,6 +4,7 @@
 #include "printing/ChequePrinting.h"
 #include "printing/ChequeSource.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 
@@ -19,11 +20,15 @@ namespace pq::printing {
 QString loginName();
 
 // The register's side of one printing job: the reprint question before it, and a row for each
-// cheque page the printer passes on. Does nothing for a source without a register.
+// cheque page as the printer passes it to the device (those of the dialog's page range only; a
+// job that fails keeps the pages that went). Does nothing for a source without a register.
 class PrintRecording
 {
 public:
     PrintRecording(ChequeSource &source, printer::Printer &printer);
+    ~PrintRecording();
+    PrintRecording(const PrintRecording &) = delete;
+    PrintRecording &operator=(const PrintRecording &) = delete;
 
     // Asks once about the entries printed before; default No. Returns those to leave out (none
     // when the answer is Yes or none was printed).
@@ -32,14 +37,16 @@ public:
     QSet<int> askReprintOfSelection(QWidget *owner);
     // Call once the printer is set up, before the first page.
     void start();
-    // Records the shown cheque when the printer handed its page over since the last call.
-    void pageDone(const PrintedTexts &texts);
+    // The shown cheque was printed on the page under way.
+    void printed(const PrintedTexts &texts);
 
 private:
+    void pageSent(int page);
+
     ChequeSource &m_source;
     printer::Printer &m_printer;
     data::PrintRegister *m_register;
-    int m_sent = 0;
+    QHash<int, data::PrintedCheque> m_pages; // by page of the document
 };
 
 } // namespace pq::printing

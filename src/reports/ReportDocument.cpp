@@ -9,7 +9,6 @@ namespace {
 
 // "Courier New": fontconfig gives Liberation Mono, of the same pitch.
 const QString FontName = QStringLiteral("Courier New");
-constexpr double TwipsPerMillimetre = 1440.0 / 25.4;
 constexpr double Margin = 10; // millimetres inside the printable area
 
 } // namespace
@@ -47,7 +46,7 @@ QList<QStringList> ReportDocument::pages(int linesPerPage) const
 
 int ReportDocument::linesPerPage(const printer::Printer &printer)
 {
-    const double height = printer.printableHeightTwips() / TwipsPerMillimetre - 2 * Margin;
+    const double height = printer.scaleHeight() - 2 * Margin;
     return std::max(10, int(height / LineMillimetres));
 }
 

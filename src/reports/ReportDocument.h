@@ -27,7 +27,7 @@ public:
 
     // The pages as they print, each starting with its heading.
     QList<QStringList> pages(int linesPerPage) const;
-    // Lines that fit on the printer's printable area.
+    // Lines that fit on the printer's printable area; the printer's scale is millimetres.
     static int linesPerPage(const printer::Printer &printer);
 
     // Prints the pages through the printer and ends the document; a failure abandons it.

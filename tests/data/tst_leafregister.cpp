@@ -122,8 +122,8 @@ private slots:
                       QStringLiteral("clerk")});
         reg.recordPage({first, e.bankId, 101, QStringLiteral("Ram"), QStringLiteral("100.00"),
                         QStringLiteral("One Hundred Only"), QStringLiteral("16/12/2026")},
-                       QDateTime(QDate(2026, 12, 16), QTime(14, 2, 5)));
-        reg.recordPage({second, e.bankId, 102}, QDateTime(QDate(2026, 12, 16), QTime(14, 2, 6)));
+                       1, QDateTime(QDate(2026, 12, 16), QTime(14, 2, 5)));
+        reg.recordPage({second, e.bankId, 102}, 2, QDateTime(QDate(2026, 12, 16), QTime(14, 2, 6)));
         QCOMPARE(reg.pagesRecorded(), 2);
         QCOMPARE(c.scalar({QStringLiteral("SELECT count(*) FROM Print_Job"), {}}).toInt(), 1);
         QCOMPARE(c.scalar({QStringLiteral("SELECT group_concat(PageNo) FROM Printed_Cheque WHERE JobId = ?"),
@@ -148,7 +148,7 @@ private slots:
         PrintRegister again(c);
         again.beginJob({QDateTime(QDate(2026, 12, 17), QTime(9, 0)), QStringLiteral("Office"), 1,
                         QStringLiteral("clerk")});
-        again.recordPage({first, e.bankId, 101}, QDateTime(QDate(2026, 12, 17), QTime(9, 0)));
+        again.recordPage({first, e.bankId, 101}, 1, QDateTime(QDate(2026, 12, 17), QTime(9, 0)));
         prints = reg.lastPrints({first});
         QCOMPARE(prints[0].printedAt, QDateTime(QDate(2026, 12, 17), QTime(9, 0)));
         QVERIFY(!prints[0].changedSince);

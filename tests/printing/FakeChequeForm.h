@@ -39,6 +39,7 @@ inline ChequeFace face(const QString &payee, const QString &amount, float dx = 0
     f.lblFor = at(QStringLiteral("For Orvane Traders"), 7500 + dx, 2460 + dy);
     f.lblSignature = at(QStringLiteral("Authorised Signatory"), 7920 + dx, 3060 + dy);
     f.imgChequeWidth = 10410;
+    f.bankName = QStringLiteral("Orvane Bank");
     return f;
 }
 
@@ -60,10 +61,11 @@ public:
     ChequeFace shown;
     QStringList events; // "select ticked", "load 000150", "clear selection"
     bool filtered = false;
+    bool showing = true; // false: the details show no payment, as under a list filtered to nothing
     pq::data::PrintRegister *printed = nullptr; // the register, when the test keeps one
     pq::printing::ChequeIdentity shownIdentity;
 
-    bool hasEntries() override { return !entries.isEmpty(); }
+    bool showsEntry() override { return showing && !entries.isEmpty(); }
     ChequeFace face() override { return shown; }
     void selectTicked() override
     {

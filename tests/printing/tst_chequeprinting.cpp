@@ -36,15 +36,15 @@ FakeChequeForm formShowing(const ChequeFace &face)
 }
 
 // Three ticked entries of two banks, with unticked ones between them; bank B's places lie
-// 1000 twips right and 500 down of bank A's.
+// 200 twips right and 500 down of bank A's.
 FakeChequeForm batchForm()
 {
     FakeChequeForm form;
     form.entries << Entry{QStringLiteral("000150"), true, fixture::face(QStringLiteral("Anand"), QStringLiteral("12,34,567.00"))}
                  << Entry{QStringLiteral("000151"), false, fixture::face(QStringLiteral("Unticked"), QStringLiteral("5.00"))}
-                 << Entry{QStringLiteral("000007"), true, fixture::face(QStringLiteral("Bela"), QStringLiteral("999"), 1000, 500)}
+                 << Entry{QStringLiteral("000007"), true, fixture::face(QStringLiteral("Bela"), QStringLiteral("999"), 200, 500)}
                  << Entry{QStringLiteral("000152"), true, fixture::face(QStringLiteral("Chitra"), QStringLiteral("0.50"))};
-    form.entries[2].face.imgChequeWidth = 9000;
+    form.entries[2].face.imgChequeWidth = 9800;
     // The form shows an unticked entry when the button is pressed.
     form.shown = form.entries[1].face;
     return form;
@@ -85,7 +85,8 @@ private slots:
     void orientation_data();
     void orientation();
     void cancelledDialogPrintsNothingAndAsksNothing();
-    void nothingHappensWithoutEntries();
+    void nothingHappensWhenNoPaymentIsShown();
+    void chequeBeyondThePaperIsRefusedBeforeAnythingPrints();
     void singleChequeFailureAbandonsTheDocument_data();
     void singleChequeFailureAbandonsTheDocument();
 
@@ -93,6 +94,9 @@ private slots:
     void batchSkipsAnEntryThatFailsToLoad();
     void batchFailureKeepsTheFinishedCheques();
     void batchWithNothingTickedSendsNoPage();
+    void batchPrintsThePagesChosenInTheDialog_data();
+    void batchPrintsThePagesChosenInTheDialog();
+    void singleChequeOffersNoPagesAndNoEarlierRangeCarries();
 
     // What reaches the paper.
     void pdfPlacesEveryElement_data();
@@ -299,14 +303,61 @@ void TestChequePrinting::cancelledDialogPrintsNothingAndAsksNothing()
     QVERIFY(form.events.isEmpty());
 }
 
-void TestChequePrinting::nothingHappensWithoutEntries()
+void TestChequePrinting::nothingHappensWhenNoPaymentIsShown()
 {
     ScriptedDialogs dialogs;
     RecordingPrinter printer;
-    FakeChequeForm form;
-    printCheque(form, printer);
+    FakeChequeForm empty;
+    printCheque(empty, printer);
+    // Entries exist, but the list's filter leaves none to show.
+    FakeChequeForm filtered = batchForm();
+    filtered.showing = false;
+    printCheque(filtered, printer);
     QVERIFY(printer.calls().isEmpty());
     QCOMPARE(dialogs.printerRequests(), 0);
+}
+
+void TestChequePrinting::chequeBeyondThePaperIsRefusedBeforeAnythingPrints()
+{
+    ScriptedDialogs dialogs;
+    RecordingPrinter printer;
+    // The "For" line at 310 mm on A4 portrait.
+    ChequeFace face = fixture::face(QStringLiteral("Ramesh"), QStringLiteral("10.00"));
+    face.lblFor.top = 310 * 50;
+    FakeChequeForm single = formShowing(face);
+    dialogs.answerPrinter(true, pdf::choice());
+    dialogs.answer(MsgAnswer::No);
+    dialogs.answer(MsgAnswer::Ok);
+    printCheque(single, printer);
+
+    QCOMPARE(dialogs.messageTexts().size(), 2);
+    const QString refusal = dialogs.messageTexts().last();
+    QVERIFY2(refusal.contains(QLatin1String("\"For\"")) && refusal.contains(QLatin1String("Orvane Bank"))
+                 && refusal.contains(QLatin1String("beyond the paper")),
+             qPrintable(refusal));
+    QVERIFY(printer.printed().isEmpty());
+    QVERIFY(printer.documents().isEmpty());
+
+    // In a batch no leaf is spent either, not even for the cheques before it.
+    FakeChequeForm batch = batchForm();
+    batch.entries[3].face.lblFor.top = 310 * 50;
+    dialogs.clearMessages();
+    dialogs.answerPrinter(true, pdf::choice());
+    dialogs.answer(MsgAnswer::No);
+    dialogs.answer(MsgAnswer::Ok);
+    printSelected(batch, printer);
+    QCOMPARE(dialogs.messageTexts().value(1), refusal);
+    QVERIFY(printer.documents().isEmpty());
+    QCOMPARE(printer.calls().last(), QStringLiteral("abandon doc"));
+    QVERIFY(!batch.filtered);
+
+    // Moved back onto the paper, the cheque prints.
+    face.lblFor.top = 2460;
+    FakeChequeForm fixed = formShowing(face);
+    dialogs.answerPrinter(true, pdf::choice());
+    dialogs.answer(MsgAnswer::No);
+    printCheque(fixed, printer);
+    QCOMPARE(printer.documentsFinished(), 1);
 }
 
 void TestChequePrinting::singleChequeFailureAbandonsTheDocument_data()
@@ -371,10 +422,10 @@ void TestChequePrinting::batchPrintsEachTickedEntryOnItsOwnPage()
     QCOMPARE(pages.size(), 3);
 
     // Each page is one entry, at its own bank's places moved down by the landscape offset of its
-    // own cheque width: (16838 - 10410) / 56 rounds to 115, (16838 - 9000) / 56 to 140.
+    // own cheque width: (16838 - 10410) / 56 rounds to 115, (16838 - 9800) / 56 to 126.
     const struct { const char *payee; double x, y; const char *figures; } expected[] = {
         {"Anand ", 20.4, 13.2 + 115, "1,234,567.00"},
-        {"Bela ", 40.4, 23.2 + 140, "999.00"},
+        {"Bela ", 24.4, 23.2 + 126, "999.00"},
         {"Chitra ", 20.4, 13.2 + 115, ".50"},
     };
     for (int i = 0; i < 3; ++i) {
@@ -452,6 +503,75 @@ void TestChequePrinting::batchWithNothingTickedSendsNoPage()
     QVERIFY(printer.printed().isEmpty());
     QVERIFY(printer.documents().isEmpty());
     QCOMPARE(form.events, (QStringList{QStringLiteral("select ticked"), QStringLiteral("clear selection")}));
+}
+
+void TestChequePrinting::batchPrintsThePagesChosenInTheDialog_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("reverse");
+    QTest::addColumn<QStringList>("payees");
+
+    QTest::newRow("all") << 0 << 0 << false << QStringList{"Anand ", "Bela ", "Chitra "};
+    QTest::newRow("pages 2 to 2") << 2 << 2 << false << QStringList{"Bela "};
+    QTest::newRow("reversed") << 0 << 0 << true << QStringList{"Chitra ", "Bela ", "Anand "};
+    QTest::newRow("pages 2 to 3 reversed") << 2 << 3 << true << QStringList{"Chitra ", "Bela "};
+    QTest::newRow("range past the last page") << 3 << 9 << false << QStringList{"Chitra "};
+}
+
+void TestChequePrinting::batchPrintsThePagesChosenInTheDialog()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(bool, reverse);
+    QFETCH(QStringList, payees);
+    ScriptedDialogs dialogs;
+    dialogs.answerPrinter(true, [&](QPrinter &p) {
+        pdf::choice()(p);
+        if (from > 0) {
+            p.setPrintRange(QPrinter::PageRange);
+            p.setFromTo(from, to);
+        }
+        p.setPageOrder(reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+        // Whatever copies a dialog may have held, each cheque prints once.
+        p.setCopyCount(3);
+    });
+    dialogs.answer(MsgAnswer::No);
+    RecordingPrinter printer;
+    FakeChequeForm form = batchForm();
+
+    printSelected(form, printer);
+
+    QCOMPARE(dialogs.printerRequestList(), QList<pq::ui::PrinterRequest>{pq::ui::PrinterRequest{.pageRange = true}});
+    QStringList printedPayees;
+    for (const pq::printer::PrintedPage &page : printer.documents().value(0))
+        printedPayees << texts(page).value(3);
+    QCOMPARE(printedPayees, payees);
+    QCOMPARE(printer.settings().copyCount(), 1);
+}
+
+void TestChequePrinting::singleChequeOffersNoPagesAndNoEarlierRangeCarries()
+{
+    ScriptedDialogs dialogs;
+    RecordingPrinter printer;
+    FakeChequeForm batch = batchForm();
+    dialogs.answerPrinter(true, [](QPrinter &p) {
+        pdf::choice()(p);
+        p.setPrintRange(QPrinter::PageRange);
+        p.setFromTo(2, 2);
+    });
+    dialogs.answer(MsgAnswer::No);
+    printSelected(batch, printer);
+    QCOMPARE(printer.documents().value(0).size(), 1);
+
+    // The next job's dialog starts with every page.
+    dialogs.answerPrinter(true, [](QPrinter &p) { QCOMPARE(p.printRange(), QPrinter::AllPages); });
+    dialogs.answer(MsgAnswer::No);
+    FakeChequeForm single = formShowing(fixture::face(QStringLiteral("Ramesh"), QStringLiteral("10.00")));
+    printCheque(single, printer);
+    QCOMPARE(dialogs.printerRequestList().last(), pq::ui::PrinterRequest{});
+    QCOMPARE(printer.documents().size(), 2);
+    QCOMPARE(printer.documents()[1].size(), 1);
 }
 
 void TestChequePrinting::pdfPlacesEveryElement_data()
@@ -538,7 +658,7 @@ void TestChequePrinting::pdfBatchPagesAtEachBanksPlaces()
     QCOMPARE(pages.size(), 3);
     const struct { const char *payee; double x, y; const char *figures; } expected[] = {
         {"Anand", 20.4, 13.2, "1,234,567.00"},
-        {"Bela", 40.4, 23.2, "999.00"},
+        {"Bela", 24.4, 23.2, "999.00"},
         {"Chitra", 20.4, 13.2, ".50"},
     };
     for (int i = 0; i < 3; ++i) {

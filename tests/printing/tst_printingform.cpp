@@ -83,6 +83,7 @@ private slots:
     void printsTheShownCheque_data();
     void printsTheShownCheque();
     void nothingToPrint();
+    void printIsOffWhileNoPaymentIsShown();
     void printsEveryTickedEntryWhateverTheListShows();
     void entryThatCannotBeLoadedPrintsNoPage();
 
@@ -219,6 +220,32 @@ void TestPrintingForm::nothingToPrint()
     QCOMPARE(form().rsList()->recordCount(), 1);
 }
 
+void TestPrintingForm::printIsOffWhileNoPaymentIsShown()
+{
+    const int a = addBank(QStringLiteral("Alpha Bank"), layoutA());
+    addEntry(a, 150, QDate(2024, 3, 10), QStringLiteral("Anand"), QStringLiteral("10"), false);
+    open();
+    QVERIFY(form().cmdPrint->isEnabled());
+
+    // A filter that leaves no payment: the details are empty, and Print neither works nor asks.
+    QTest::mouseClick(grid()->filterCell(6), Qt::LeftButton);
+    type(QStringLiteral("Nobody"));
+    QCOMPARE(form().rsList()->recordCount(), 0);
+    QTest::mouseClick(form().sstab1->tabBar(), Qt::LeftButton, {}, form().sstab1->tabBar()->tabRect(1).center());
+    QVERIFY(!form().cmdPrint->isEnabled());
+    press(Qt::Key_P, Qt::AltModifier);
+    click(form().cmdPrint);
+    QCOMPARE(m_dialogs->printerRequests(), 0);
+
+    // The payment shown again, Print is back.
+    QTest::mouseClick(form().sstab1->tabBar(), Qt::LeftButton, {}, form().sstab1->tabBar()->tabRect(0).center());
+    QTest::mouseClick(grid()->filterCell(6), Qt::LeftButton);
+    for (int i = 0; i < 6; ++i)
+        press(Qt::Key_Backspace);
+    QCOMPARE(form().rsList()->recordCount(), 1);
+    QVERIFY(form().cmdPrint->isEnabled());
+}
+
 void TestPrintingForm::printsEveryTickedEntryWhateverTheListShows()
 {
     const int a = addBank(QStringLiteral("Alpha Bank"), layoutA());
@@ -295,7 +322,7 @@ void TestPrintingForm::entryThatCannotBeLoadedPrintsNoPage()
     // The row change reports its failure, the batch goes on, and the cheque left out is named.
     QCOMPARE(m_dialogs->messageTexts(),
              (QStringList{QStringLiteral("Print In Landscape"), QStringLiteral("The layout column BarrerStartY is empty."),
-                          QStringLiteral("These cheques were not printed: 9")}));
+                          QStringLiteral("These cheques were not printed: 000009")}));
     const QList<pdf::Page> pages = pdf::read(path);
     QCOMPARE(pages.size(), 2);
     QVERIFY(!pages[0].word(QStringLiteral("Anand")).text.isEmpty());

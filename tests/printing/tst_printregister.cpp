@@ -8,6 +8,7 @@
 #include "printing/ChequePrinting.h"
 #include "printing/PrintRecording.h"
 
+#include <QPrinter>
 #include <QTest>
 
 #include <algorithm>
@@ -127,6 +128,29 @@ private slots:
         QCOMPARE(m_dialogs->messageTexts().last(), QStringLiteral("Paper jam"));
         QCOMPARE(printer.documents().first().size(), 2);
         QCOMPARE(entriesOf(rows(c)), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    }
+
+    // Only the pages of the range chosen in the dialog go to the device, and only they are kept,
+    // under their numbers in the document.
+    void onlyThePagesThatGoAreRecorded()
+    {
+        TempDatabase db;
+        pq::db::Connection c = db.connect();
+        pq::data::PrintRegister reg(c);
+        fixture::FakeChequeForm form;
+        form.printed = &reg;
+        tick(form, {1, 2, 3});
+        pq::printer::RecordingPrinter printer;
+        m_dialogs->answerPrinter(true, [](QPrinter &p) {
+            p.setPrintRange(QPrinter::PageRange);
+            p.setFromTo(2, 3);
+        });
+        m_dialogs->answer(MsgAnswer::No); // not in landscape
+        pq::printing::printSelected(form, printer);
+        const QList<Row> written = rows(c);
+        QCOMPARE(entriesOf(written), (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
+        QCOMPARE(written[0].page, 2);
+        QCOMPARE(written[1].page, 3);
     }
 
     void reprintQuestion_data()

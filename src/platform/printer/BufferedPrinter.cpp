@@ -7,6 +7,9 @@
 #include <QFontMetricsF>
 #include <QPageLayout>
 
+#include <algorithm>
+#include <utility>
+
 namespace pq::printer {
 namespace {
 
@@ -23,7 +26,17 @@ BufferedPrinter::BufferedPrinter() : m_printer(QPrinter::HighResolution)
 
 BufferedPrinter::~BufferedPrinter() = default;
 
-bool BufferedPrinter::showDialog(QWidget *owner) { return ui::choosePrinter(m_printer, owner); }
+bool BufferedPrinter::showDialog(QWidget *owner, const ui::PrinterRequest &request)
+{
+    // A range chosen for an earlier job says nothing about this one.
+    m_printer.setPrintRange(QPrinter::AllPages);
+    m_printer.setFromTo(0, 0);
+    const bool accepted = ui::choosePrinter(m_printer, request, owner);
+    // Copies are not offered: a cheque leaf is spent once.
+    m_printer.setCopyCount(1);
+    m_printer.setCollateCopies(false);
+    return accepted;
+}
 
 void BufferedPrinter::setScaleMode(ScaleMode mode)
 {
@@ -67,12 +80,39 @@ int BufferedPrinter::pageWidthTwips() const
     return qRound(m_printer.pageLayout().fullRect(QPageLayout::Millimeter).width() * TwipsPerMillimetre);
 }
 
-int BufferedPrinter::printableHeightTwips() const
+QFont BufferedPrinter::currentFont() const
 {
-    // Documents print with the least margins the device allows (none in a PDF file).
+    QFont font(m_fontName);
+    font.setPointSizeF(m_pointSize);
+    font.setUnderline(m_underline);
+    return font;
+}
+
+QSizeF BufferedPrinter::printableMillimetres() const
+{
     QPageLayout layout = m_printer.pageLayout();
+    if (m_printer.outputFormat() == QPrinter::PdfFormat)
+        return layout.fullRect(QPageLayout::Millimeter).size();
+    layout.setUnits(QPageLayout::Millimeter);
     layout.setMargins(layout.minimumMargins());
-    return qRound(layout.paintRect(QPageLayout::Millimeter).height() * TwipsPerMillimetre);
+    return layout.paintRect(QPageLayout::Millimeter).size();
+}
+
+double BufferedPrinter::scaleWidth() const { return fromMillimetres(printableMillimetres().width()); }
+
+double BufferedPrinter::scaleHeight() const { return fromMillimetres(printableMillimetres().height()); }
+
+double BufferedPrinter::textWidth(const QString &text) const
+{
+    return fromMillimetres(QFontMetricsF(currentFont(), &m_printer).horizontalAdvance(text) * 25.4
+                           / m_printer.resolution());
+}
+
+double BufferedPrinter::textHeight(const QString &) const
+{
+    if (m_lineHeight < 0)
+        m_lineHeight = QFontMetricsF(currentFont(), &m_printer).height() * 25.4 / m_printer.resolution();
+    return fromMillimetres(m_lineHeight);
 }
 
 QString BufferedPrinter::outputName() const
@@ -83,14 +123,9 @@ QString BufferedPrinter::outputName() const
 void BufferedPrinter::printText(const QString &text)
 {
     m_page.append(PrintedText{toMillimetres(m_x), toMillimetres(m_y), text, m_fontName, m_pointSize, m_underline});
-
-    if (m_lineHeight < 0) {
-        QFont font(m_fontName);
-        font.setPointSizeF(m_pointSize);
-        m_lineHeight = QFontMetricsF(font, &m_printer).height() * 25.4 / m_printer.resolution();
-    }
+    const double lineHeight = textHeight(text);
     m_x = 0;
-    m_y = fromMillimetres(toMillimetres(m_y) + m_lineHeight);
+    m_y += lineHeight;
 }
 
 void BufferedPrinter::newPage() { finishPage(); }
@@ -99,22 +134,45 @@ void BufferedPrinter::finishPage()
 {
     if (m_page.isEmpty())
         return;
-    sendPage(m_page);
+    m_document.append(m_page);
     m_page.clear();
-    ++m_pagesSent;
 }
 
 void BufferedPrinter::discardPage() { m_page.clear(); }
 
+QList<qsizetype> BufferedPrinter::chosenPages() const
+{
+    qsizetype first = 0;
+    qsizetype last = m_document.size() - 1;
+    if (m_printer.printRange() == QPrinter::PageRange && m_printer.fromPage() > 0) {
+        first = m_printer.fromPage() - 1;
+        last = qMin(last, qsizetype(qMax(m_printer.fromPage(), m_printer.toPage())) - 1);
+    }
+    QList<qsizetype> pages;
+    for (qsizetype i = first; i <= last; ++i)
+        pages.append(i);
+    if (m_printer.pageOrder() == QPrinter::LastPageFirst)
+        std::reverse(pages.begin(), pages.end());
+    return pages;
+}
+
 void BufferedPrinter::endDoc()
 {
     finishPage();
+    const QList<qsizetype> pages = chosenPages();
+    const QList<PrintedPage> document = std::exchange(m_document, {});
+    for (const qsizetype page : pages) {
+        sendPage(document[page]);
+        if (m_pageSent)
+            m_pageSent(int(page));
+    }
     finishDocument();
 }
 
 void BufferedPrinter::abandonDoc() noexcept
 {
     m_page.clear();
+    m_document.clear();
     cancelDocument();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/printer/Printer.h"
 
+#include <QFont>
 #include <QList>
 #include <QPrinter>
 
@@ -24,8 +25,9 @@ struct PrintedText
 using PrintedPage = QList<PrintedText>;
 
 // What every printer shares: the settings (held in a QPrinter, which the system printer dialog
-// edits), the font and the current position, and the page being printed, which is kept until it
-// is finished so that empty pages are never sent and an unfinished one can be dropped.
+// edits), the font and the current position, and the pages printed, which are kept until the
+// document ends so that empty pages are never sent, an unfinished one can be dropped and the
+// pages go out in the range and order the dialog chose.
 // Subclasses say what becomes of a finished page and of the document.
 class BufferedPrinter : public Printer
 {
@@ -33,7 +35,7 @@ public:
     BufferedPrinter();
     ~BufferedPrinter() override;
 
-    bool showDialog(QWidget *owner) override;
+    bool showDialog(QWidget *owner, const ui::PrinterRequest &request = {}) override;
     void setScaleMode(ScaleMode mode) override;
     void setFontName(const QString &name) override;
     void setFontSize(double points) override;
@@ -41,9 +43,13 @@ public:
     void setOrientation(int orientation) override;
     int orientation() const override;
     int pageWidthTwips() const override;
-    int printableHeightTwips() const override;
+    double scaleWidth() const override;
+    double scaleHeight() const override;
+    double textWidth(const QString &text) const override;
+    double textHeight(const QString &text) const override;
     QString outputName() const override;
-    int pagesSent() const override { return m_pagesSent; }
+    int finishedPages() const override { return int(m_document.size()); }
+    void setPageSentHandler(std::function<void(int page)> handler) override { m_pageSent = std::move(handler); }
     void setCurrentX(double x) override { m_x = x; }
     void setCurrentY(double y) override { m_y = y; }
     double currentX() const override { return m_x; }
@@ -58,6 +64,10 @@ public:
     QPrinter &settings() { return m_printer; }
 
 protected:
+    // The document's pages that go to the device, in the order they go: those of the range chosen
+    // in the dialog, last first when so chosen.
+    QList<qsizetype> chosenPages() const;
+
     // A finished page that holds something; the first one of a document starts the document.
     virtual void sendPage(const PrintedPage &page) = 0;
     // Ends the document (when a page was sent) so that the device prints it.
@@ -67,6 +77,8 @@ protected:
 
 private:
     void finishPage();
+    QFont currentFont() const;
+    QSizeF printableMillimetres() const;
     double toMillimetres(double position) const;
     double fromMillimetres(double millimetres) const;
 
@@ -75,11 +87,12 @@ private:
     QString m_fontName;
     double m_pointSize = 0;
     bool m_underline = false;
-    double m_lineHeight = -1; // millimetres; worked out again after a font change
+    mutable double m_lineHeight = -1; // millimetres; worked out again after a font change
     double m_x = 0;
     double m_y = 0;
     PrintedPage m_page;
-    int m_pagesSent = 0;
+    QList<PrintedPage> m_document; // finished pages, kept until the document ends
+    std::function<void(int page)> m_pageSent;
 };
 
 } // namespace pq::printer

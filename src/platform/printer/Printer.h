@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/ui/Dialogs.h"
+
 #include <QString>
+
+#include <functional>
 
 class QWidget;
 
@@ -23,16 +27,17 @@ enum class ScaleMode {
 // printing to a PDF file). A text's position is the top of its line; its baseline lies one ascent
 // lower. Failures throw pq::Error.
 //
-// A page leaves for the device only once it is finished (by newPage or endDoc) and only when
-// something was printed on it, so no empty page is ever sent and an unfinished page can still be
-// dropped.
+// Pages leave for the device only when the document ends, and only those with something printed
+// on them, so no empty page is ever sent and an unfinished page can still be dropped. The pages
+// chosen in the printer dialog (a range, last page first) are the ones sent, in that order.
 class Printer
 {
 public:
     virtual ~Printer();
 
-    // The system printer dialog: the user picks the printer and its settings. False when cancelled.
-    virtual bool showDialog(QWidget *owner) = 0;
+    // The system printer dialog: the user picks the printer and its settings, and, when the
+    // request offers them, the pages and their order. False when cancelled.
+    virtual bool showDialog(QWidget *owner, const ui::PrinterRequest &request = {}) = 0;
 
     virtual void setScaleMode(ScaleMode mode) = 0;
     virtual void setFontName(const QString &name) = 0;
@@ -43,13 +48,20 @@ public:
     virtual int orientation() const = 0;
     // The paper's width in the current orientation, in twips.
     virtual int pageWidthTwips() const = 0;
-    // The height of the printable area in the current orientation, in twips.
-    virtual int printableHeightTwips() const = 0;
     // Where the pages go: the printer's name, or the PDF file's path.
     virtual QString outputName() const = 0;
-    // Pages handed over to the device since the printer was made: a page counts once newPage or
-    // endDoc has passed it on.
-    virtual int pagesSent() const = 0;
+    // Pages of the document finished so far; the next page finished has this number (from 0).
+    virtual int finishedPages() const = 0;
+    // Told the number of each page of a document as the device takes it (none: nobody is told).
+    virtual void setPageSentHandler(std::function<void(int page)> handler) = 0;
+
+    // The printable area's width and height in the current scale and orientation: the page's
+    // for a PDF file, within the device's least margins for a printer.
+    virtual double scaleWidth() const = 0;
+    virtual double scaleHeight() const = 0;
+    // The size a text takes in the current font, in the current scale.
+    virtual double textWidth(const QString &text) const = 0;
+    virtual double textHeight(const QString &text) const = 0;
 
     virtual void setCurrentX(double x) = 0;
     virtual void setCurrentY(double y) = 0;

@@ -54,9 +54,9 @@ void RecordingPrinter::record(const QString &call)
     }
 }
 
-bool RecordingPrinter::showDialog(QWidget *owner)
+bool RecordingPrinter::showDialog(QWidget *owner, const ui::PrinterRequest &request)
 {
-    const bool accepted = BufferedPrinter::showDialog(owner);
+    const bool accepted = BufferedPrinter::showDialog(owner, request);
     record(accepted ? QStringLiteral("dialog") : QStringLiteral("dialog cancelled"));
     return accepted;
 }

@@ -29,7 +29,7 @@ public:
     int documentsAbandoned() const { return m_abandoned; }
     void clear();
 
-    bool showDialog(QWidget *owner) override;
+    bool showDialog(QWidget *owner, const ui::PrinterRequest &request = {}) override;
     void setScaleMode(ScaleMode mode) override;
     void setFontName(const QString &name) override;
     void setFontSize(double points) override;

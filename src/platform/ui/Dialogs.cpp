@@ -40,6 +40,14 @@ QMessageBox::StandardButton toQt(MsgAnswer answer)
     return QMessageBox::Ok;
 }
 
+void hideOption(QWidget &dialog, const char *name)
+{
+    if (auto *widget = dialog.findChild<QWidget *>(QLatin1String(name))) {
+        widget->setEnabled(false);
+        widget->hide();
+    }
+}
+
 class QtDialogs final : public Dialogs
 {
 public:
@@ -67,9 +75,23 @@ public:
                                             request.folder, request.filter);
     }
 
-    bool choosePrinter(QPrinter &printer, QWidget *owner) override
+    bool choosePrinter(QPrinter &printer, const PrinterRequest &request, QWidget *owner) override
     {
         QPrintDialog dialog(&printer, owner ? owner : QApplication::activeWindow());
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, request.pageRange);
+        dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, false);
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+        // What the program would not honour is not offered: copies, and the print service's own
+        // page choices, which would number pages apart from the range above.
+        hideOption(dialog, "copies");
+        hideOption(dialog, "collate");
+        if (auto *copiesGroup = dialog.findChild<QWidget *>(QStringLiteral("groupBox")))
+            hideOption(*copiesGroup, "label");
+        for (const char *name : {"pagesRadioButton", "pagesLineEdit", "pageSetLabel", "pageSetCombo"})
+            hideOption(dialog, name);
+        if (!request.pageRange)
+            hideOption(dialog, "reverse");
         return dialog.exec() == QDialog::Accepted;
     }
 
@@ -134,7 +156,10 @@ QString openFileName(QWidget *owner, const QString &title, const QString &filter
     return Dialogs::current().openFileName(OpenFileRequest{title, filter, folder}, owner);
 }
 
-bool choosePrinter(QPrinter &printer, QWidget *owner) { return Dialogs::current().choosePrinter(printer, owner); }
+bool choosePrinter(QPrinter &printer, const PrinterRequest &request, QWidget *owner)
+{
+    return Dialogs::current().choosePrinter(printer, request, owner);
+}
 
 QDate today() { return Dialogs::current().today(); }
 

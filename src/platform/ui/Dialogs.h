@@ -31,6 +31,16 @@ struct Message
     bool operator==(const Message &) const = default;
 };
 
+// What the printer dialog offers besides the printer and its paper.
+struct PrinterRequest
+{
+    // A choice of pages (from, to) and of their order: for a job of several cheques. Copies are
+    // never offered: one job never prints a cheque twice.
+    bool pageRange = false;
+
+    bool operator==(const PrinterRequest &) const = default;
+};
+
 struct OpenFileRequest
 {
     QString title;
@@ -49,7 +59,7 @@ public:
     // The chosen file's path, or empty when the user cancelled.
     virtual QString openFileName(const OpenFileRequest &request, QWidget *owner) = 0;
     // Lets the user choose the printer and its settings into printer; false when cancelled.
-    virtual bool choosePrinter(QPrinter &printer, QWidget *owner) = 0;
+    virtual bool choosePrinter(QPrinter &printer, const PrinterRequest &request, QWidget *owner) = 0;
     virtual QDate today() = 0;
     // Today's date at the clock's time.
     virtual QDateTime now();
@@ -70,7 +80,7 @@ MsgAnswer msgBox(const QString &text, MsgButtons buttons, MsgIcon icon, MsgAnswe
                  QWidget *owner = nullptr);
 QString openFileName(QWidget *owner, const QString &title = QString(), const QString &filter = QString(),
                      const QString &folder = QString());
-bool choosePrinter(QPrinter &printer, QWidget *owner = nullptr);
+bool choosePrinter(QPrinter &printer, const PrinterRequest &request = {}, QWidget *owner = nullptr);
 QDate today();
 QDateTime now();
 

@@ -90,9 +90,9 @@ QString ScriptedDialogs::openFileName(const OpenFileRequest &request, QWidget *)
     return m_files.dequeue();
 }
 
-bool ScriptedDialogs::choosePrinter(QPrinter &printer, QWidget *)
+bool ScriptedDialogs::choosePrinter(QPrinter &printer, const PrinterRequest &request, QWidget *)
 {
-    ++m_printerRequests;
+    m_printerRequests << request;
     if (m_printers.isEmpty()) {
         fail(QStringLiteral("Unexpected printer dialog"));
         return false;

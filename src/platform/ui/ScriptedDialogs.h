@@ -32,14 +32,16 @@ public:
     const QList<Message> &messages() const { return m_messages; }
     QStringList messageTexts() const;
     const QList<OpenFileRequest> &openFileRequests() const { return m_openFileRequests; }
-    int printerRequests() const { return m_printerRequests; }
+    int printerRequests() const { return int(m_printerRequests.size()); }
+    // What each printer dialog offered, in order.
+    const QList<PrinterRequest> &printerRequestList() const { return m_printerRequests; }
     // Answers queued and not yet used by a dialog.
     int unusedAnswers() const;
     void clearMessages() { m_messages.clear(); }
 
     MsgAnswer message(const Message &message, QWidget *owner) override;
     QString openFileName(const OpenFileRequest &request, QWidget *owner) override;
-    bool choosePrinter(QPrinter &printer, QWidget *owner) override;
+    bool choosePrinter(QPrinter &printer, const PrinterRequest &request, QWidget *owner) override;
     QDate today() override;
     QDateTime now() override;
 
@@ -56,7 +58,7 @@ private:
     QQueue<PrinterAnswer> m_printers;
     QList<Message> m_messages;
     QList<OpenFileRequest> m_openFileRequests;
-    int m_printerRequests = 0;
+    QList<PrinterRequest> m_printerRequests;
     QDate m_today;
     QDateTime m_now;
 };
