@@ -2,7 +2,6 @@
 
 #include "data/ChequeBooks.h"
 #include "platform/core/Error.h"
-#include "platform/printer/Printer.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Twips.h"
@@ -195,11 +194,7 @@ void ChequeBookList::printReport()
 {
     if (!m_connection)
         return;
-    const reports::ReportDocument report = reports::chequeBookReport(reports::bankBooks(*m_connection), ui::now());
-    printer::Printer &printer = printer::Printer::current();
-    if (!printer.showDialog(window()))
-        return;
-    report.print(printer);
+    reports::chequeBookReport(reports::bankBooks(*m_connection), ui::now()).printWithDialog(window());
 }
 
 } // namespace pq::chequebook

@@ -1064,12 +1064,8 @@ void frmPayment::showPrinted()
 void frmPayment::printReport()
 {
     connection(); // reports a database that did not open
-    const reports::ReportDocument report =
-        reports::paymentRegister(reports::listedEntries(*m_rsList), m_rsList->filter(), ui::now());
-    printer::Printer &printer = printer::Printer::current();
-    if (!printer.showDialog(form()))
-        return;
-    report.print(printer);
+    reports::paymentRegister(reports::listedEntries(*m_rsList), m_rsList->filter(), ui::now())
+        .printWithDialog(form());
 }
 
 data::PrintRegister *frmPayment::printRegister()

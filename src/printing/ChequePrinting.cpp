@@ -126,8 +126,6 @@ PrintedTexts printedTexts(const QList<ChequeText> &texts)
         to = QStringList{to, text.trimmed()}.join(QLatin1Char(' ')).trimmed();
     };
     for (const ChequeText &t : texts) {
-        if (t.control == nullptr)
-            continue;
         if (t.element.startsWith(QLatin1String("Pay line")))
             add(printed.payee, t.text);
         else if (t.element.startsWith(QLatin1String("Amount in words")))

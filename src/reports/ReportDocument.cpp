@@ -1,6 +1,7 @@
 #include "reports/ReportDocument.h"
 
 #include "platform/printer/Printer.h"
+#include "platform/ui/Dialogs.h"
 
 #include <algorithm>
 
@@ -48,6 +49,13 @@ int ReportDocument::linesPerPage(const printer::Printer &printer)
 {
     const double height = printer.scaleHeight() - 2 * Margin;
     return std::max(10, int(height / LineMillimetres));
+}
+
+void ReportDocument::printWithDialog(QWidget *owner) const
+{
+    printer::Printer &printer = printer::Printer::current();
+    if (printer.showDialog(owner, ui::PrinterRequest{.pageRange = true}))
+        print(printer);
 }
 
 void ReportDocument::print(printer::Printer &printer) const

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 namespace pq::printer {
 class Printer;
 }
@@ -32,6 +34,9 @@ public:
 
     // Prints the pages through the printer and ends the document; a failure abandons it.
     void print(printer::Printer &printer) const;
+    // The printer dialog (a page range may be chosen), then the pages on the printer in place;
+    // nothing when the dialog is cancelled.
+    void printWithDialog(QWidget *owner) const;
 
 private:
     QString m_title;
