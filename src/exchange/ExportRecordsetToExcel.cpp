@@ -11,7 +11,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStandardPaths>
+#include <QWidget>
 #include <optional>
 
 namespace pq::exchange {
@@ -83,8 +85,13 @@ QString newWorkbookPath(const QString &baseName)
     // A folder that cannot be made is reported by the writer, naming the workbook.
     QDir().mkpath(folder);
     const QDir dir(folder);
+    // A name is taken by anything that has it, a symbolic link to nothing among them.
+    const auto taken = [](const QString &path) {
+        const QFileInfo file(path);
+        return file.exists() || file.isSymLink();
+    };
     QString path = dir.filePath(baseName + QStringLiteral(".xlsx"));
-    for (int n = 2; QFileInfo::exists(path); ++n)
+    for (int n = 2; taken(path); ++n)
         path = dir.filePath(QStringLiteral("%1 (%2).xlsx").arg(baseName).arg(n));
     return path;
 }
@@ -94,10 +101,16 @@ QString ExportRecordsetToExcel(db::Recordset &rs, QWidget *owner)
     spreadsheet::WorkbookWriter writer(newWorkbookPath(QStringLiteral("Payments")));
     writeRecordset(rs, writer);
     writer.save();
-    if (!ui::Shell::current().openFile(writer.path(), owner))
-        throw Error(QStringLiteral("The workbook \"%1\" was written, but no application could open it.")
-                        .arg(writer.path()));
-    return writer.path();
+    const QString path = writer.path();
+    QPointer<QWidget> shownOver(owner);
+    ui::Shell::current().openFile(path, owner, [path, shownOver] {
+        const QFileInfo file(path);
+        ui::msgBox(QStringLiteral("The workbook \"%1\" was saved in the folder \"%2\", but no application could "
+                                  "open it. Open it from that folder with a spreadsheet program.")
+                       .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath())),
+                   ui::MsgButtons::Ok, ui::MsgIcon::None, shownOver);
+    });
+    return path;
 }
 
 bool exportPaymentList(db::Connection &cn, const QString &filter, QWidget *owner)

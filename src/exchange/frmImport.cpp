@@ -14,6 +14,7 @@
 #include "platform/ui/Twips.h"
 #include "wording/LabelTextMeasurer.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 
@@ -115,6 +116,14 @@ void frmImport::Command1_Click()
     const QString path = ui::openFileName(form());
     if (path.isEmpty())
         return;
+    // Only the database library opens the database's files: a read and close of one here would
+    // drop every lock this program holds on it.
+    const QString chosen = QFileInfo(path).canonicalFilePath();
+    const QString database = QFileInfo(connection().filePath()).canonicalFilePath();
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+        if (!chosen.isEmpty() && chosen == database + QLatin1String(suffix))
+            throw Error(QStringLiteral("\"%1\" is a file of the program's database, not a workbook.").arg(path));
+    }
     const spreadsheet::SheetReader sheet(path);
     const QList<QVariantList> rows = sheet.rows(QStringLiteral("Sheet1"));
     auto list = std::make_unique<db::Recordset>();
@@ -140,7 +149,8 @@ void frmImport::Command4_Click()
             Label4->show();
     };
     try {
-        importPayments(cn, *m_rsEntry, *m_rsImport, *m_measurer, marks);
+        // The .xls reader gives a cell filled by a formula as empty.
+        importPayments(cn, *m_rsEntry, *m_rsImport, *m_measurer, FormulaValues::NotRead, marks);
     } catch (...) {
         showOutcome();
         throw;

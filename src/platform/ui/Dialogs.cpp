@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QTime>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -48,6 +50,27 @@ void hideOption(QWidget &dialog, const char *name)
     }
 }
 
+// Icons and type names for the file dialog from names alone. The stock provider opens each listed
+// file to sniff its type, and in the program's folder that means the database: a close of any of
+// its files by this process drops every SQLite lock the process holds on it (POSIX record locks
+// belong to the process), and another process may then checkpoint and delete the log under us.
+class NameOnlyIconProvider final : public QFileIconProvider
+{
+public:
+    QIcon icon(const QFileInfo &info) const override
+    {
+        return QFileIconProvider::icon(info.isDir() ? Folder : File);
+    }
+
+    QString type(const QFileInfo &info) const override
+    {
+        if (info.isDir())
+            return QStringLiteral("Folder");
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("File") : QStringLiteral("%1 File").arg(suffix.toUpper());
+    }
+};
+
 class QtDialogs final : public Dialogs
 {
 public:
@@ -71,8 +94,17 @@ public:
 
     QString openFileName(const OpenFileRequest &request, QWidget *owner) override
     {
-        return QFileDialog::getOpenFileName(owner ? owner : QApplication::activeWindow(), request.title,
-                                            request.folder, request.filter);
+        QFileDialog dialog(owner ? owner : QApplication::activeWindow(), request.title, request.folder,
+                           request.filter);
+        // Qt's own dialog, which lists without reading: a native one is beyond our say.
+        dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontResolveSymlinks);
+        static NameOnlyIconProvider icons;
+        dialog.setIconProvider(&icons);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        if (dialog.exec() != QDialog::Accepted)
+            return QString();
+        return dialog.selectedFiles().value(0);
     }
 
     bool choosePrinter(QPrinter &printer, const PrinterRequest &request, QWidget *owner) override

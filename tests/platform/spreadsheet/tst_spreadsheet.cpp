@@ -6,6 +6,7 @@
 #include "platform/spreadsheet/WorkbookWriter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
@@ -119,6 +120,15 @@ void TestSpreadsheet::neverWritesOverAFile()
     QFile taken(path);
     QVERIFY(taken.open(QIODevice::ReadOnly));
     QCOMPARE(taken.readAll(), QByteArray("the user's own"));
+
+    // Nor through a symbolic link that leads nowhere: its name is taken, and its target never made.
+    const QString target = file(QStringLiteral("elsewhere.xlsx"));
+    const QString link = file(QStringLiteral("link.xlsx"));
+    QVERIFY(QFile::link(target, link));
+    QCOMPARE(failureOf([&] { WorkbookWriter writer(link); }, &description), std::optional<int>(CannotWrite));
+    QVERIFY2(description.endsWith(QStringLiteral("a file of that name exists already.")), qPrintable(description));
+    QVERIFY(!QFileInfo::exists(target));
+    QVERIFY(QFileInfo(link).isSymLink());
 }
 
 void TestSpreadsheet::unsavedOrUnwritableLeavesNoFile()
