@@ -67,6 +67,27 @@ const std::vector<Upgrade> &upgrades()
                             "ChangedAfter SMALLINT NOT NULL DEFAULT 0, "
                             "UNIQUE (JobId, PageNo))"),
              QStringLiteral("CREATE INDEX Printed_Cheque_Entry ON Printed_Cheque (EntryId, PrintId)"),
+             // When each printed entry was last printed, as the payment list shows it:
+             // "2026-12-16 14:02", and " changed" after it when the entry changed since.
+             QStringLiteral("CREATE VIEW Entry_Printed AS SELECT pc.EntryId AS EntryId, "
+                            "substr(pc.PrintedAt, 1, 16) || "
+                            "CASE WHEN pc.ChangedAfter <> 0 THEN ' changed' ELSE '' END AS Printed "
+                            "FROM Printed_Cheque AS pc WHERE pc.PrintId = "
+                            "(SELECT max(p2.PrintId) FROM Printed_Cheque AS p2 WHERE p2.EntryId = pc.EntryId)"),
+             // The export takes the list's filter, which may now name Printed.
+             QStringLiteral("DROP VIEW ExportQuery"),
+             QStringLiteral("CREATE VIEW ExportQuery AS SELECT be.EntryDate AS EntryDate, "
+                            "be.ChequeNo AS ChequeNo, be.ChequeDate AS ChequeDate, be.Amount AS Amount, "
+                            "cm.Symbol AS Symbol, "
+                            "CASE WHEN ifnull(be.Pay2, '') = '' THEN ifnull(be.Pay1, '') "
+                            "WHEN ifnull(be.Pay1, '') = '' THEN be.Pay2 ELSE be.Pay1 || ' ' || be.Pay2 END "
+                            "AS PayName, bm.BankName AS BankName, "
+                            "be.CancledFlag AS CancledFlag, be.PrintCheque AS PrintCheque, "
+                            "(SELECT ep.Printed FROM Entry_Printed AS ep WHERE ep.EntryId = be.EntryId) AS Printed "
+                            "FROM Bank_Entry AS be "
+                            "JOIN Bank_Master AS bm ON bm.BankId = be.BankId "
+                            "JOIN Currency_Master AS cm ON cm.CurrencyId = be.CurrencyId "
+                            "ORDER BY be.EntryDate DESC, be.EntryId DESC"),
              // Any change to a printed entry but its Print tick marks the cheque as printed from
              // older values; the next print of it is a new row, unmarked.
              QStringLiteral(
