@@ -151,7 +151,8 @@ private slots:
 
         const FieldType expected[] = {FieldType::Long,  FieldType::Date, FieldType::Long,    FieldType::Date,
                                       FieldType::Money, FieldType::Text, FieldType::Text,    FieldType::Variant,
-                                      FieldType::YesNo, FieldType::Integer};
+                                      FieldType::YesNo, FieldType::Integer, FieldType::Variant};
+        QCOMPARE(rs.fieldCount(), int(std::size(expected)));
         for (int field = 0; field < rs.fieldCount(); ++field)
             QCOMPARE(rs.fieldType(field), expected[field]);
 
@@ -163,7 +164,7 @@ private slots:
 
         QCOMPARE(rs.fieldIndex(QStringLiteral("Nope")), -1);
         QCOMPARE(errorCode([&] { rs.value(QStringLiteral("Nope")); }), int(pq::db::NoSuchField));
-        QCOMPARE(errorCode([&] { rs.value(10); }), int(pq::db::NoSuchField));
+        QCOMPARE(errorCode([&] { rs.value(rs.fieldCount()); }), int(pq::db::NoSuchField));
     }
 
     void filter_data()
