@@ -31,7 +31,9 @@ db::Statement currencyChoice();
 db::Statement currencyById(int currencyId);
 
 // The payment list: EntryId, EntryDate, ChequeNo, ChequeDate, Amount, BankName, Symbol, PayName,
-// PrintCheque, CancledFlag; newest entry date first. It writes PrintCheque through EntryId.
+// PrintCheque, CancledFlag, Printed (when last printed, "2026-12-16 14:02", followed by " changed"
+// when the entry changed since; empty when never); newest entry date first. It writes PrintCheque
+// through EntryId.
 db::Statement paymentList();
 // Every entry, all columns (the editable set of the payment form and the import).
 db::Statement allEntries();
