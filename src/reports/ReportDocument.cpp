@@ -1,5 +1,6 @@
 #include "reports/ReportDocument.h"
 
+#include "platform/printer/PrintPreview.h"
 #include "platform/printer/Printer.h"
 #include "platform/ui/Dialogs.h"
 
@@ -65,8 +66,7 @@ void ReportDocument::print(printer::Printer &printer) const
         printer.setFontName(FontName);
         printer.setFontSize(FontPoints);
         printer.setFontUnderline(false);
-        // The preview shows pages over a cheque leaf: a report goes straight to the device.
-        printer.setPreview(false);
+        printer.setPreview(printer::previewWanted());
         const QList<QStringList> all = pages(linesPerPage(printer));
         for (qsizetype page = 0; page < all.size(); ++page) {
             if (page > 0)

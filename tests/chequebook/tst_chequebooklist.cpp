@@ -10,6 +10,7 @@
 #include "platform/ui/GraphicalButton.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -154,6 +155,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("books.pdf"));
         m_dialogs->answerPrinter(true, pdf::choice(path));
+        // The preview shows the report first; Enter prints it.
+        m_dialogs->answerDialog(false, [](QDialog &preview) { QTest::keyClick(&preview, Qt::Key_Return); });
         click(books().cmdReport);
         QCOMPARE(m_dialogs->messageTexts(), QStringList());
         const QList<pdf::Page> pages = pdf::read(path);

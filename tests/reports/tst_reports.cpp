@@ -1,8 +1,10 @@
 #include "PdfReader.h"
 
 #include "platform/db/Recordset.h"
+#include "platform/printer/PrintPreview.h"
 #include "platform/printer/QtPrinter.h"
 #include "platform/printer/RecordingPrinter.h"
+#include "platform/ui/ScriptedDialogs.h"
 #include "reports/ChequeBookReport.h"
 #include "reports/PaymentReport.h"
 
@@ -43,6 +45,8 @@ class TestReports : public QObject
     Q_OBJECT
 
 private slots:
+    // The preview has a case of its own; the others print at once.
+    void initTestCase() { pq::printer::setPreviewWanted(false); }
     void totalsPerBankAndCurrency_data()
     {
         QTest::addColumn<QList<ReportEntry>>("entries");
@@ -148,6 +152,25 @@ private slots:
         doc.print(printer);
         QCOMPARE(printer.documentsFinished(), 1);
         QVERIFY(printer.documents().first().size() >= 1);
+    }
+
+    // A report is shown in the preview as cheques are, without a leaf under it; Close prints nothing.
+    void previewShowsTheReport()
+    {
+        pq::ui::ScriptedDialogs dialogs;
+        pq::printer::setPreviewWanted(true);
+        const pq::reports::ReportDocument doc =
+            pq::reports::paymentRegister({entry(QStringLiteral("State Bank"), "1.00")}, QString(), PrintedAt);
+        pq::printer::RecordingPrinter printer;
+        dialogs.answerDialog(false);
+        doc.print(printer);
+        dialogs.answerDialog(true);
+        doc.print(printer);
+        pq::printer::setPreviewWanted(false);
+        QCOMPARE(printer.previews().size(), 2);
+        QVERIFY(printer.previews().first().first().leaf.isNull());
+        QCOMPARE(printer.documents().size(), 1);
+        QCOMPARE(printer.previews().last().first().texts, printer.documents().first().first());
     }
 
     // The largest cheque amount and a total beyond it stand whole in their columns.
