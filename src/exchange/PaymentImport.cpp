@@ -341,7 +341,7 @@ bool importPayments(db::Connection &cn, db::Recordset &entries, db::Recordset &l
                     ui::Progress *progress)
 {
     QHash<QString, std::optional<Bank>> banks;
-    std::vector<std::pair<int, Outcome>> outcomes; // by row of the list
+    std::vector<Outcome> outcomes; // one a row of the list, from the first
     std::optional<Error> failure;
     bool cancelled = false;
     const int shownRow = list.absolutePosition();
@@ -362,7 +362,7 @@ bool importPayments(db::Connection &cn, db::Recordset &entries, db::Recordset &l
                 break;
             }
             list.moveTo(row);
-            outcomes.emplace_back(row, importRow(cn, entries, list, formulas, measurer, banks));
+            outcomes.push_back(importRow(cn, entries, list, formulas, measurer, banks));
         }
     } catch (const Error &e) {
         if (entries.editMode() != db::Recordset::EditMode::None)
@@ -385,9 +385,9 @@ bool importPayments(db::Connection &cn, db::Recordset &entries, db::Recordset &l
         throw;
     }
     // Only rows that are stored for certain leave the list; the marks are set once the run is kept.
-    for (auto outcome = outcomes.rbegin(); outcome != outcomes.rend(); ++outcome) {
-        list.moveTo(outcome->first);
-        switch (outcome->second) {
+    for (int row = int(outcomes.size()) - 1; row >= 0; --row) {
+        list.moveTo(row);
+        switch (outcomes[row]) {
         case Outcome::Imported: list.deleteCurrent(); continue;
         case Outcome::UnknownBank:
             list.setValue(BankErr, ErrorMark);
