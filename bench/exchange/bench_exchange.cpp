@@ -203,6 +203,10 @@ QString importWorkbook(const QString &folder, const QString &format, int rows)
     };
     if (format == QStringLiteral("xlsx")) {
         pq::spreadsheet::WorkbookWriter writer(path);
+        // The heading row: the import takes the sheet's first row as headings.
+        int column = 1;
+        for (const char *heading : {"Bank", "Cheque", "Date", "Payee", "Amount"})
+            writer.writeText(1, column++, QString::fromLatin1(heading));
         for (int r = 1; r <= rows; ++r) {
             const auto [bank, cheque, date, payee, amount] = cells(r);
             writer.writeText(r + 1, 1, bank);
