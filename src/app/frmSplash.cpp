@@ -6,6 +6,7 @@
 #include "data/ConnectionSettings.h"
 #include "forms/FormResources.h"
 #include "platform/core/Error.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FormFont.h"
 #include "platform/ui/OleColor.h"
@@ -16,6 +17,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMainWindow>
 #include <QScreen>
 #include <QTimer>
 
@@ -99,8 +101,13 @@ void frmSplash::timer1Tick()
             const QString dir = m_programDir.value_or(QCoreApplication::applicationDirPath());
             if (dir.isEmpty())
                 throw Error(QStringLiteral("The program's folder is not known."));
-            forms::FormResources::setConnectionString(data::buildConnectionString(dir, data::databasePassword(dir)));
+            const QString connectionString = data::databaseConnectionString(dir);
+            forms::FormResources::setConnectionString(connectionString);
             MDIForm1::instance().show();
+            // Clerks at several desks see which register they write into (never the password).
+            if (QMainWindow *main = MDIForm1::instance().window(); main && !data::serverUri(dir).isEmpty())
+                main->setWindowTitle(main->windowTitle() + QStringLiteral(" - ")
+                                     + db::Connection::describeTarget(connectionString));
             unload();
         },
         window);

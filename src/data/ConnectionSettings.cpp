@@ -46,14 +46,37 @@ std::optional<QString> readSetting(const QString &path, QStringView section, QSt
     return std::nullopt;
 }
 
+// Read by hand: QSettings would take ',' as a list separator and ';' as a remark.
+std::optional<QString> databaseSetting(const QString &programDir, QStringView key)
+{
+    return readSetting(programDir + QLatin1Char('/') + QLatin1String(SettingsFileName), u"Database", key);
+}
+
 } // namespace
 
 QString databasePassword(const QString &programDir)
 {
-    // Read by hand: QSettings would take ',' as a list separator and ';' as a remark.
-    return readSetting(programDir + QLatin1Char('/') + QLatin1String(SettingsFileName), u"Database",
-                       u"DatabasePassword")
-        .value_or(QString::fromLatin1(DefaultDatabasePassword));
+    return databaseSetting(programDir, u"DatabasePassword").value_or(QString::fromLatin1(DefaultDatabasePassword));
+}
+
+QString serverUri(const QString &programDir)
+{
+    return databaseSetting(programDir, u"Server").value_or(QString());
+}
+
+QString databaseConnectionString(const QString &programDir)
+{
+    const QString uri = serverUri(programDir);
+    if (uri.isEmpty())
+        return buildConnectionString(programDir, databasePassword(programDir));
+    // The file's built-in default is never sent to a server.
+    return buildServerConnectionString(uri, databaseSetting(programDir, u"DatabasePassword").value_or(QString()));
+}
+
+QString buildServerConnectionString(const QString &uri, const QString &password)
+{
+    return QStringLiteral("Provider=PostgreSQL;Server=") + uri + QStringLiteral(";Jet OLEDB:Database Password=")
+        + password;
 }
 
 QString buildConnectionString(const QString &programDir, const QString &password)

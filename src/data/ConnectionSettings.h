@@ -13,6 +13,17 @@ inline constexpr char SettingsFileName[] = "payquill.ini";
 // built-in default when the file or key is absent. Never log or show the result.
 QString databasePassword(const QString &programDir);
 
+// The [Database] Server setting: a libpq connection URI (postgresql://clerk@ledger/payquill); empty
+// when the office keeps the file beside the program.
+QString serverUri(const QString &programDir);
+
+// What every form opens: the server when payquill.ini names one (its password from
+// DatabasePassword when set, else from libpq's own ~/.pgpass or service file), else the file.
+QString databaseConnectionString(const QString &programDir);
+
+// "Provider=PostgreSQL;Server=" + uri + ";Jet OLEDB:Database Password=" + password (may be empty).
+QString buildServerConnectionString(const QString &uri, const QString &password);
+
 // "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + programDir + "/mdac.dll;"
 // + "Jet OLEDB:Database Password=" + password. The folder is used as given: nothing is normalised.
 QString buildConnectionString(const QString &programDir, const QString &password);

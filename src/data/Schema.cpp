@@ -1,6 +1,7 @@
 #include "data/Schema.h"
 
 #include "data/CurrencyList.h"
+#include "data/Dialect.h"
 #include "data/SchemaVersion.h"
 #include "data/Statements.h"
 #include "platform/core/Error.h"
@@ -120,7 +121,7 @@ void createDatabase(const QString &path, const QString &password)
                                  QString::fromUtf8(row.currency), QString::fromUtf8(row.subCurrency),
                                  QString::fromUtf8(row.symbol), row.calcMillion}});
         }
-        connection.execute({QStringLiteral("PRAGMA user_version = %1").arg(currentSchemaVersion()), {}});
+        Dialect::writeVersion(connection, currentSchemaVersion());
         transaction.commit();
         connection.close();
 

@@ -1,5 +1,6 @@
 #include "data/SchemaVersion.h"
 
+#include "data/Dialect.h"
 #include "platform/core/Error.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -29,8 +30,11 @@ const std::vector<Upgrade> &upgrades()
     return list;
 }
 
+// The file's name, or the server's database.
 QString fileName(db::Connection &connection)
 {
+    if (connection.engine() == db::Engine::PostgreSQL)
+        return connection.displayName();
     return QFileInfo(connection.filePath()).fileName();
 }
 
@@ -43,7 +47,7 @@ int currentSchemaVersion()
 
 int schemaVersion(db::Connection &connection)
 {
-    return connection.scalar({QStringLiteral("PRAGMA user_version"), {}}).toInt();
+    return Dialect::readVersion(connection);
 }
 
 void upgradeSchema(db::Connection &connection)
@@ -61,6 +65,7 @@ void upgradeSchema(db::Connection &connection)
                     db::NewerSchema);
 
     db::Transaction transaction(connection);
+    Dialect::lockVersion(connection);
     // Another desk may have upgraded it while this one waited for the lock.
     version = schemaVersion(connection);
     if (version > current)
@@ -73,8 +78,7 @@ void upgradeSchema(db::Connection &connection)
         for (const QString &sql : step.statements)
             connection.execute({sql, {}});
     }
-    // PRAGMA takes no bound value; the number is our own constant.
-    connection.execute({QStringLiteral("PRAGMA user_version = %1").arg(current), {}});
+    Dialect::writeVersion(connection, current);
     transaction.commit();
 }
 

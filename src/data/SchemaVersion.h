@@ -12,7 +12,8 @@ namespace pq::data {
 // Each later schema is one numbered upgrade (SchemaVersion.cpp) that keeps every row.
 int currentSchemaVersion();
 
-// The schema version stamped in the database.
+// The schema version stamped in the database (the file's header, or a table on a server). The
+// upgrades' statements run on either engine, so each must read the same on both.
 int schemaVersion(db::Connection &connection);
 
 // Brings an older database up to the current schema in one transaction (nothing changes when a

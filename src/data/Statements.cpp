@@ -41,10 +41,10 @@ db::Statement currencyById(int currencyId)
 db::Statement paymentList()
 {
     // EntryId breaks ties between entries of one date: the later entry first.
-    return {QStringLiteral("SELECT be.EntryId AS EntryId, be.EntryDate AS EntryDate, "
-                           "be.ChequeNo AS ChequeNo, be.ChequeDate AS ChequeDate, be.Amount AS Amount, "
-                           "bm.BankName AS BankName, cm.Symbol AS Symbol, %1 AS PayName, "
-                           "be.PrintCheque AS PrintCheque, be.CancledFlag AS CancledFlag "
+    return {QStringLiteral("SELECT be.EntryId AS \"EntryId\", be.EntryDate AS \"EntryDate\", "
+                           "be.ChequeNo AS \"ChequeNo\", be.ChequeDate AS \"ChequeDate\", be.Amount AS \"Amount\", "
+                           "bm.BankName AS \"BankName\", cm.Symbol AS \"Symbol\", %1 AS \"PayName\", "
+                           "be.PrintCheque AS \"PrintCheque\", be.CancledFlag AS \"CancledFlag\" "
                            "FROM Bank_Entry AS be "
                            "JOIN Bank_Master AS bm ON bm.BankId = be.BankId "
                            "JOIN Currency_Master AS cm ON cm.CurrencyId = be.CurrencyId "
@@ -89,7 +89,7 @@ db::Statement exportRows()
 
 db::Statement newEntries()
 {
-    return {QStringLiteral("SELECT * FROM Bank_Entry WHERE 0"), {}};
+    return {QStringLiteral("SELECT * FROM Bank_Entry WHERE 1 = 0"), {}};
 }
 
 } // namespace pq::data::Statements

@@ -9,10 +9,12 @@ namespace pq::data {
 // The payee of the payment list and the export: Pay1 and Pay2 joined by one space when both hold
 // text (run together, "Ram"/"Kumar" would read "RamKumar"). Tables aliased be, bm, cm.
 inline constexpr char PayNameSql[] =
-    "CASE WHEN ifnull(be.Pay2, '') = '' THEN ifnull(be.Pay1, '') "
-    "WHEN ifnull(be.Pay1, '') = '' THEN be.Pay2 ELSE be.Pay1 || ' ' || be.Pay2 END";
+    "CASE WHEN coalesce(be.Pay2, '') = '' THEN coalesce(be.Pay1, '') "
+    "WHEN coalesce(be.Pay1, '') = '' THEN be.Pay2 ELSE be.Pay1 || ' ' || be.Pay2 END";
 
-// Every statement the forms run, each with its values bound, never spliced into the text.
+// Every statement the forms run, each with its values bound, never spliced into the text. Each
+// reads the same on both engines: where they differ, the schema (Dialect.cpp) gives both what a
+// statement calls (casefold) and the result columns keep their spelling through quoted names.
 namespace Statements {
 
 // All banks by name (bank lists and choices).

@@ -182,8 +182,7 @@ void TestPayment::cleanup()
 
 QVariant TestPayment::stored(int entryId, const char *column)
 {
-    return m_cn->scalar({QStringLiteral("SELECT \"%1\" FROM Bank_Entry WHERE EntryId = ?").arg(QLatin1String(column)),
-                         {entryId}});
+    return TempDatabase::storedEntryValue(*m_cn, entryId, QLatin1String(column));
 }
 
 void TestPayment::opensFromTheToolbarAsDesigned()

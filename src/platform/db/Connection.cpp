@@ -2,6 +2,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/db/DbError.h"
+#include "platform/db/PgConnection.h"
 #include "platform/db/SqliteConnection.h"
 
 #include <QFile>
@@ -112,16 +113,33 @@ Connection Connection::createNew(const QString &path, const QString &password)
     return connection;
 }
 
+QString Connection::describeTarget(const QString &connectionString)
+{
+    const Target target = parseConnectionString(connectionString);
+    return target.engine == Engine::PostgreSQL ? PgConnection::describe(target.path) : target.path;
+}
+
+bool Connection::serverUriHasPassword(const QString &uri)
+{
+    bool hasPassword = false;
+    PgConnection::describe(uri, &hasPassword);
+    return hasPassword;
+}
+
 void Connection::open(const QString &connectionString)
 {
     const Target target = parseConnectionString(connectionString);
     close();
     // Row sets of the previous database keep the old (closed) one and fail with NotOpen.
-    if (target.engine == Engine::PostgreSQL)
-        throw Error(QStringLiteral("This build cannot reach a database server."), BadConnectionString);
-    auto file = std::make_shared<SqliteConnection>();
-    file->open(target.path, target.password, false);
-    d = file;
+    if (target.engine == Engine::PostgreSQL) {
+        auto server = std::make_shared<PgConnection>();
+        server->open(target.path, target.password);
+        d = server;
+    } else {
+        auto file = std::make_shared<SqliteConnection>();
+        file->open(target.path, target.password, false);
+        d = file;
+    }
 }
 
 void Connection::close() noexcept

@@ -42,6 +42,13 @@ public:
     // than touch a file that is there already.
     static Connection createNew(const QString &path, const QString &password);
 
+    // What a connection string opens, for a title or a message, without connecting: the file's
+    // path, or the server's database, host and user (never a password).
+    static QString describeTarget(const QString &connectionString);
+    // True when a server URI carries a password itself (which then stands in a command line or
+    // a file in the clear).
+    static bool serverUriHasPassword(const QString &uri);
+
     void open(const QString &connectionString);
     void close() noexcept;
     bool isOpen() const;

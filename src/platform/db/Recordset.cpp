@@ -226,6 +226,9 @@ struct Table
         }
         if (c.type == FieldType::Date)
             return QDate::fromJulianDay(c.ints[size_t(row)]);
+        // Each engine binds money the way it keeps it (a count of ten-thousandths, or NUMERIC).
+        if (c.type == FieldType::Money)
+            return QVariant::fromValue(Money::fromRaw(c.ints[size_t(row)]));
         return QVariant(qlonglong(c.ints[size_t(row)]));
     }
 
