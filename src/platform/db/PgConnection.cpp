@@ -5,6 +5,7 @@
 #include "platform/db/Money.h"
 
 #include <QDate>
+#include <QThread>
 #include <libpq-fe.h>
 
 namespace pq::db {
@@ -336,6 +337,14 @@ void PgConnection::ensureConnected()
     m_prepared.clear();
     m_tables.clear();
     PQreset(m_conn);
+    // A server that was just restarted turns connections away for a moment while it recovers.
+    for (int attempt = 0; attempt < 20 && PQstatus(m_conn) != CONNECTION_OK; ++attempt) {
+        const QByteArrayView reason(PQerrorMessage(m_conn));
+        if (!reason.contains("starting up") && !reason.contains("recovery") && !reason.contains("not yet accepting"))
+            break;
+        QThread::msleep(250);
+        PQreset(m_conn);
+    }
     if (PQstatus(m_conn) != CONNECTION_OK)
         throw Error(QStringLiteral("The database server cannot be reached: %1")
                         .arg(scrub(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed())),
