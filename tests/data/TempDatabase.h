@@ -25,14 +25,10 @@ public:
     // The server's socket folder when the tests run against a server; empty for files.
     static QString serverSocketDir() { return qEnvironmentVariable("PAYQUILL_TEST_PG"); }
     static bool onServer() { return !serverSocketDir().isEmpty(); }
-    static QString serverUri(const QString &database)
-    {
-        return QStringLiteral("host='%1' dbname=%2").arg(serverSocketDir(), database);
-    }
 
-    TempDatabase()
+    TempDatabase() : m_serverSocketDir(serverSocketDir())
     {
-        if (!onServer()) {
+        if (m_serverSocketDir.isEmpty()) {
             pq::data::createDatabase(path(), Password);
             return;
         }
@@ -118,11 +114,16 @@ public:
     }
 
 private:
-    static pq::db::Connection maintenance()
+    QString serverUri(const QString &database) const
+    {
+        return QStringLiteral("host='%1' dbname=%2").arg(m_serverSocketDir, database);
+    }
+    pq::db::Connection maintenance() const
     {
         return pq::db::Connection(pq::data::buildServerConnectionString(serverUri(QStringLiteral("postgres")), QString()));
     }
 
     QTemporaryDir m_dir;
+    QString m_serverSocketDir;
     QString m_serverDatabase;
 };

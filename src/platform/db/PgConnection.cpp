@@ -301,6 +301,8 @@ QString PgConnection::describe(const QString &uri, bool *hasPassword)
 void PgConnection::setUpSession()
 {
     PQsetClientEncoding(m_conn, "UTF8");
+    // The server's notices ("drop cascades to ...") are for an administrator's console, not a clerk.
+    PQsetNoticeProcessor(m_conn, [](void *, const char *) {}, nullptr);
     // Dates as the row sets read them; a clerk who walks away holds no lock for long, and a save
     // waits a few seconds at most for another desk's.
     PGresult *result = PQexec(m_conn, "SET datestyle = 'ISO, YMD'; SET lock_timeout = '5s'; "
