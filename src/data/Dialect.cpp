@@ -89,6 +89,11 @@ constexpr char BankEntry[] = R"(CREATE TABLE Bank_Entry (
     PrintCheque yesno DEFAULT 0
 ))";
 
+// Every desk's open lists learn of saves made elsewhere (LISTEN payquill_changes).
+constexpr char NotifyFunction[] =
+    "CREATE FUNCTION payquill_notify() RETURNS trigger LANGUAGE plpgsql AS "
+    "'BEGIN PERFORM pg_notify(''payquill_changes'', TG_TABLE_NAME); RETURN NULL; END'";
+
 constexpr char VersionTable[] = "CREATE TABLE payquill_schema (version integer NOT NULL)";
 
 } // namespace
@@ -119,6 +124,13 @@ QStringList serverSchemaStatements()
                        "JOIN Currency_Master AS cm ON cm.CurrencyId = be.CurrencyId "
                        "ORDER BY be.EntryDate DESC, be.EntryId DESC")
             .arg(QLatin1String(PayNameSql)),
+        QString::fromUtf8(NotifyFunction),
+        QStringLiteral("CREATE TRIGGER Bank_Entry_Notify AFTER INSERT OR UPDATE OR DELETE ON Bank_Entry "
+                       "FOR EACH STATEMENT EXECUTE FUNCTION payquill_notify()"),
+        QStringLiteral("CREATE TRIGGER Bank_Master_Notify AFTER INSERT OR UPDATE OR DELETE ON Bank_Master "
+                       "FOR EACH STATEMENT EXECUTE FUNCTION payquill_notify()"),
+        QStringLiteral("CREATE TRIGGER Currency_Master_Notify AFTER INSERT OR UPDATE OR DELETE ON Currency_Master "
+                       "FOR EACH STATEMENT EXECUTE FUNCTION payquill_notify()"),
         QString::fromUtf8(VersionTable),
         QStringLiteral("INSERT INTO payquill_schema (version) VALUES (0)"),
     };

@@ -11,6 +11,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QSet>
 #include <QTest>
@@ -33,8 +34,8 @@ int count(Connection &c, const QString &table)
 }
 
 // A clerk saving payments as the payment form does: look for the cheque number, then add the
-// entry; when another desk took the number meanwhile, the refusal is reported and the next number
-// after the bank's latest is tried. Prints one line per save and per refusal.
+// entry; when another desk took the number meanwhile, the refusal is reported and the number after
+// the bank's highest is tried. Prints one line per save and per refusal.
 int runClerk(const QString &connectionString, int bankA, int bankB)
 {
     Connection c(connectionString);
@@ -63,9 +64,9 @@ int runClerk(const QString &connectionString, int bankA, int bankB)
                 if (e.code() != pq::db::Duplicate)
                     throw;
                 std::cout << "refused " << bank << ' ' << chequeNo << '\n';
-                Recordset latest;
-                latest.open(c, Statements::latestChequeNo(bank));
-                chequeNo = latest.value(0).toLongLong() + 1;
+                chequeNo = c.scalar({QStringLiteral("SELECT max(ChequeNo) FROM Bank_Entry WHERE BankId = ?"), {bank}})
+                               .toLongLong()
+                    + 1;
             }
         }
     }
@@ -197,6 +198,40 @@ private slots:
         QCOMPARE(count(c, QStringLiteral("Bank_Entry")), 2);
     }
 
+    // An open list learns of another desk's saves, not of its own.
+    void savesElsewhereAreNoticed()
+    {
+        TempDatabase db;
+        Connection clerk = db.connect();
+        Connection otherDesk = db.connect();
+        // Told once, a moment after the other desk's commit.
+        auto noticed = [&clerk] {
+            QDeadlineTimer deadline(5000);
+            while (!deadline.hasExpired()) {
+                if (clerk.changedElsewhere())
+                    return true;
+                QTest::qWait(20);
+            }
+            return false;
+        };
+        QVERIFY(!clerk.changedElsewhere());
+        const int bank = TempDatabase::addBank(clerk, QStringLiteral("Own"));
+        QTest::qWait(200);
+        QVERIFY(!clerk.changedElsewhere());
+        TempDatabase::addEntry(otherDesk, {.bankId = bank, .chequeNo = 1});
+        QVERIFY(noticed());
+        QVERIFY(!clerk.changedElsewhere());
+        // Nothing is told before the other desk commits.
+        {
+            pq::db::Transaction transaction(otherDesk);
+            otherDesk.execute({QStringLiteral("UPDATE Bank_Entry SET Narration = 'x'"), {}});
+            QTest::qWait(200);
+            QVERIFY(!clerk.changedElsewhere());
+            transaction.commit();
+        }
+        QVERIFY(noticed());
+    }
+
     // Two clerks at two desks save 500 payments each for the same banks, with the same cheque
     // numbers: every payment is saved once, no number twice, every refusal told to its clerk.
     void clerksSavingAtOnce()
@@ -253,8 +288,17 @@ private slots:
         Recordset entries;
         entries.open(c, Statements::allEntries());
 
+        // The server recovers from a kill in a moment; on a busy machine that may take a while.
         auto killServerProcess = [&c] {
-            const qint64 pid = c.scalar({QStringLiteral("SELECT pg_backend_pid()"), {}}).toLongLong();
+            qint64 pid = 0;
+            for (QDeadlineTimer deadline(30000); pid == 0 && !deadline.hasExpired();) {
+                try {
+                    pid = c.scalar({QStringLiteral("SELECT pg_backend_pid()"), {}}).toLongLong();
+                } catch (const pq::Error &) {
+                    QTest::qWait(200);
+                }
+            }
+            QVERIFY(pid > 0);
             QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
         };
         auto expectLost = [](const std::function<void()> &step) {
@@ -292,7 +336,7 @@ private slots:
                     return false;
                 }
             }(),
-            20000);
+            30000);
         entries.update();
         QCOMPARE(entries.value(QStringLiteral("ChequeNo")).toInt(), 2);
         QCOMPARE(count(c, QStringLiteral("Bank_Entry")), 1);

@@ -184,6 +184,11 @@ QVariant Connection::scalar(const Statement &statement)
     return rows->variant(0);
 }
 
+bool Connection::changedElsewhere()
+{
+    return live(d).changedElsewhere();
+}
+
 QVariant Rows::variant(int column) const
 {
     switch (kind(column)) {

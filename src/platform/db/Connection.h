@@ -65,6 +65,12 @@ public:
     // read as qlonglong, money as its count of ten-thousandths, dates as "YYYY-MM-DD".
     QVariant scalar(const Statement &statement);
 
+    // True when another connection (another desk, or another form) saved a change since the last
+    // call; the first call starts watching and answers false. A list re-reads its rows on it when
+    // the clerk comes back to it. On a server a lost connection counts as a change (some may have
+    // been missed).
+    bool changedElsewhere();
+
     // For Recordset and Transaction: the shared state of this connection.
     const std::shared_ptr<ConnectionImpl> &impl() const { return d; }
 

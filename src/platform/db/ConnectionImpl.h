@@ -69,6 +69,9 @@ public:
     // names), with the database's defaults and generated key.
     virtual std::unique_ptr<Rows> insertReturning(const QString &insertSql, const QVariantList &params,
                                                   const QString &table, const QString &columns) = 0;
+    // True when another connection committed a change since the last call (the first call starts
+    // watching and answers false).
+    virtual bool changedElsewhere() = 0;
     // The statement that starts a transaction taking the write lock as early as the engine allows.
     virtual QString beginStatement() const = 0;
     // "a <op> ?" holds when both are NULL or equal: the optimistic check of a row-set update.

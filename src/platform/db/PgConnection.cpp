@@ -320,6 +320,7 @@ void PgConnection::close() noexcept
     }
     m_prepared.clear();
     m_tables.clear();
+    m_listening = false;
 }
 
 QString PgConnection::scrub(QString text) const
@@ -338,6 +339,8 @@ void PgConnection::ensureConnected()
     // Statements prepared and tables read on the old session are gone with it.
     m_prepared.clear();
     m_tables.clear();
+    m_reconnected = m_listening;
+    m_listening = false;
     PQreset(m_conn);
     // A server that was just restarted turns connections away for a moment while it recovers.
     for (int attempt = 0; attempt < 20 && PQstatus(m_conn) != CONNECTION_OK; ++attempt) {
@@ -441,6 +444,26 @@ std::unique_ptr<Rows> PgConnection::run(const QString &sql, const QVariantList &
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         fail(result);
     return std::make_unique<PgRows>(*this, result);
+}
+
+bool PgConnection::changedElsewhere()
+{
+    ensureConnected();
+    // The schema's triggers notify this channel once per changing statement, when it commits.
+    if (!m_listening) {
+        run(QStringLiteral("LISTEN payquill_changes"), {});
+        m_listening = true;
+        const bool missed = m_reconnected;
+        m_reconnected = false;
+        return missed;
+    }
+    bool changed = false;
+    PQconsumeInput(m_conn);
+    while (PGnotify *notice = PQnotifies(m_conn)) {
+        changed = changed || notice->be_pid != PQbackendPID(m_conn);
+        PQfreemem(notice);
+    }
+    return changed;
 }
 
 std::unique_ptr<Rows> PgConnection::insertReturning(const QString &insertSql, const QVariantList &params,

@@ -35,6 +35,7 @@ public:
     std::unique_ptr<Rows> run(const QString &sql, const QVariantList &params) override;
     std::unique_ptr<Rows> insertReturning(const QString &insertSql, const QVariantList &params,
                                           const QString &table, const QString &columns) override;
+    bool changedElsewhere() override;
     QString beginStatement() const override { return QStringLiteral("BEGIN"); }
     QString sameValueOperator() const override { return QStringLiteral(" IS NOT DISTINCT FROM "); }
     QString exactTextCollation() const override { return QStringLiteral(" COLLATE \"C\""); }
@@ -68,6 +69,8 @@ private:
     QHash<QString, QByteArray> m_prepared; // statement text -> prepared statement name
     int m_preparedCount = 0;
     QHash<unsigned, TableInfo> m_tables;
+    bool m_listening = false;
+    bool m_reconnected = false; // since the last changedElsewhere()
 };
 
 } // namespace pq::db

@@ -338,6 +338,17 @@ void SqliteConnection::release(const QString &sql, sqlite3_stmt *stmt) noexcept
         sqlite3_finalize(stmt);
 }
 
+bool SqliteConnection::changedElsewhere()
+{
+    // data_version moves when another connection commits to the file, never for our own writes.
+    SqliteRows version(*this, QStringLiteral("PRAGMA data_version"));
+    version.next();
+    const qint64 now = version.integer(0);
+    const bool changed = m_dataVersion >= 0 && now != m_dataVersion;
+    m_dataVersion = now;
+    return changed;
+}
+
 std::unique_ptr<Rows> SqliteConnection::run(const QString &sql, const QVariantList &params)
 {
     return std::make_unique<SqliteRows>(*this, sql, params);

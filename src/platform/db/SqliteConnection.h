@@ -31,6 +31,7 @@ public:
     std::unique_ptr<Rows> insertReturning(const QString &insertSql, const QVariantList &params,
                                           const QString &table, const QString &columns) override;
     // IMMEDIATE takes the write lock now, so a second writer waits there rather than failing later.
+    bool changedElsewhere() override;
     QString beginStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString sameValueOperator() const override { return QStringLiteral(" IS "); }
     QString exactTextCollation() const override { return QStringLiteral(" COLLATE BINARY"); }
@@ -48,6 +49,7 @@ private:
     sqlite3 *m_db = nullptr;
     QString m_path;
     QHash<QString, sqlite3_stmt *> m_cache;
+    qint64 m_dataVersion = -1; // as last seen by changedElsewhere()
 };
 
 } // namespace pq::db
