@@ -5,6 +5,8 @@
 #include "chequebook/LayoutRecord.h"
 #include "controls/host/AutoComboHost.h"
 #include "controls/host/ZelTextHost.h"
+#include "data/ChequeBooks.h"
+#include "data/PrintRegister.h"
 #include "data/SchemaVersion.h"
 #include "data/Statements.h"
 #include "exchange/ExportRecordsetToExcel.h"
@@ -25,6 +27,7 @@
 #include "platform/ui/OleColor.h"
 #include "platform/ui/Twips.h"
 #include "printing/ChequePrinting.h"
+#include "reports/PaymentReport.h"
 #include "wording/AmountFigures.h"
 #include "wording/FitTwoLines.h"
 #include "wording/LabelTextMeasurer.h"
@@ -199,6 +202,7 @@ void frmPayment::createControls(QWidget *form)
         {"Pay Name", "PayName", 2670},
         {"Bank Name", "BankName", 1830},
         {"Cancle", "CancledFlag", 600},
+        {"Printed", "Printed", 1800},
     };
     for (const auto &c : columns) {
         const int index = TDBGrid1->addColumn(QString::fromLatin1(c.caption), QString::fromLatin1(c.field),
@@ -225,6 +229,9 @@ void frmPayment::createControls(QWidget *form)
     });
 
     const forms::FormResources &resources = forms::FormResources::current();
+    cmdReport = new QPushButton(QStringLiteral("Rep&ort"), listPage);
+    place(cmdReport, {5640, 4740, 1575, 315});
+    connect(cmdReport, &QPushButton::clicked, this, [this] { guarded([this] { printReport(); }); });
     Command2 = new QPushButton(QStringLiteral("E&xport To Excel"), listPage);
     place(Command2, {7320, 4740, 1575, 315});
     // The list's filter goes with the export; its sort does not.
@@ -233,9 +240,11 @@ void frmPayment::createControls(QWidget *form)
     });
     Command1 = new QPushButton(QStringLiteral("P&rint Selected"), listPage);
     place(Command1, {9000, 4740, 1815, 315});
-    connect(Command1, &QAbstractButton::clicked, this,
-            [this] { printing::printSelected(*this, printer::Printer::current(), this->form()); });
-    for (QPushButton *button : {Command2.data(), Command1.data()})
+    connect(Command1, &QAbstractButton::clicked, this, [this] {
+        printing::printSelected(*this, printer::Printer::current(), this->form());
+        showPrinted();
+    });
+    for (QPushButton *button : {Command2.data(), Command1.data(), cmdReport.data()})
         button->setCursor(resources.pointer);
 
     createHeading(detailsPage);
@@ -248,7 +257,7 @@ void frmPayment::createControls(QWidget *form)
                      cmdClear,
                      cmdClose,
                      // Printing or exporting loads other entries: never over one being typed.
-                     {TDBGrid1, Command1, Command2, cmdPrint, cmdFirst, cmdPrevious, cmdNext, cmdLast},
+                     {TDBGrid1, Command1, Command2, cmdReport, cmdPrint, cmdFirst, cmdPrevious, cmdNext, cmdLast},
                      {Frame1, Frame2}});
 }
 
@@ -363,6 +372,12 @@ void frmPayment::createPreview(QWidget *page)
     label(lblFor, "", {7500, 2460, 0, 0}, true);
     label(lblSignature, "", {7920, 3060, 0, 0}, true);
     checkBox(chkCancel, "Cancel", {10080, 3900, 795, 195}, false);
+    txtCancelReason = new QLineEdit(Frame1);
+    place(txtCancelReason, {6960, 3840, 3000, 285});
+    txtCancelReason->setPlaceholderText(QStringLiteral("Reason for cancelling"));
+    txtCancelReason->setAccessibleName(txtCancelReason->placeholderText());
+    txtCancelReason->setEnabled(false);
+    connect(chkCancel, &QCheckBox::toggled, txtCancelReason, &QWidget::setEnabled);
 
     connect(txtAmount, &ZelTextHost::changed, this, byUser(&frmPayment::amountChanged));
     connect(cmbPay1, &AutoComboHost::gotFocus, this, [this] { guarded([this] { payeeEntered(); }); });
@@ -395,8 +410,10 @@ void frmPayment::createButtons(QWidget *form)
     for (int i = 0; i < 6; ++i)
         button(*members[i], QString::fromLatin1(captions[i]), {2940.0f + 900.0f * float(i), 5820, 795, 795},
                pictures.picture(i + 1));
-    connect(cmdPrint, &QAbstractButton::clicked, this,
-            [this] { printing::printCheque(*this, printer::Printer::current(), this->form()); });
+    connect(cmdPrint, &QAbstractButton::clicked, this, [this] {
+        printing::printCheque(*this, printer::Printer::current(), this->form());
+        showPrinted();
+    });
 
     const struct
     {
@@ -445,11 +462,13 @@ void frmPayment::onLoad()
     m_rsList = std::make_unique<Recordset>();
     m_rsEntry = std::make_unique<Recordset>();
     m_cn = std::make_unique<db::Connection>(data::openDatabase(forms::FormResources::current().ConnectionString));
+    m_register = std::make_unique<data::PrintRegister>(*m_cn);
     m_rsList->open(*m_cn, data::Statements::paymentList(m_cn->engine()));
     TDBGrid1->setDataSource(m_rsList.get());
     m_rsEntry->open(*m_cn, data::Statements::allEntries());
     // Every entry written re-reads the list, which then shows it in its place.
     const auto written = [this](int row) {
+        guarded([&] { keepSpoiledLeaf(row); });
         requeryList(m_rsEntry->valueAt(row, m_rsEntry->fieldIndex(column("EntryId"))).toInt());
     };
     connect(m_rsEntry.get(), &Recordset::rowInserted, this, written);
@@ -469,6 +488,7 @@ void frmPayment::onUnload()
     m_rsList.reset();
     m_rsEntry.reset();
     m_rsTemp.reset();
+    m_register.reset();
     m_cn.reset();
 }
 
@@ -526,6 +546,18 @@ void frmPayment::bankChosen()
 
 void frmPayment::suggestChequeNo(int bankId)
 {
+    // A bank with cheque books: the lowest leaf no payment uses and none spoiled.
+    const data::LeafRules books = data::ChequeBooks(connection()).rulesFor(bankId);
+    if (books.hasBooks()) {
+        if (const std::optional<qint64> next = books.nextFree())
+            txtChequeNo->setText(QString::number(*next));
+        // Once for each bank chosen while adding, not at each key that selects it again.
+        const std::optional<QString> warning = books.fewLeavesWarning(cmbBankName->text());
+        if (warning && m_leavesWarnedFor != bankId)
+            ui::msgBox(*warning, MsgButtons::Ok, MsgIcon::Exclamation, form());
+        m_leavesWarnedFor = bankId;
+        return;
+    }
     // The bank's latest entry by creation, not its highest number.
     m_rsTemp->open(connection(), data::Statements::latestChequeNo(bankId));
     if (m_rsTemp->isEOF())
@@ -745,6 +777,7 @@ void frmPayment::ClearField()
         lblRupees1pre->setText(QStringLiteral("Currency"));
         lblBanner->setChecked(false);
         chkCancel->setChecked(false);
+        txtCancelReason->clear();
     });
     m_showsEntry = false;
     enablePrint();
@@ -812,6 +845,9 @@ void frmPayment::insertValues()
     showRecordCounter();
     currencyChosen();
     chkCancel->setChecked(ticked(value("CancledFlag")));
+    const std::optional<data::SpoiledLeaf> spoiled =
+        data::ChequeBooks(connection()).spoiledLeafOfEntry(value("EntryId").toInt());
+    txtCancelReason->setText(spoiled ? spoiled->reason : QString());
     m_showsEntry = true;
     enablePrint();
     m_overruns.refresh();
@@ -870,6 +906,8 @@ bool frmPayment::validate()
                                      : data::Statements::entriesWithChequeExcept(bankId, chequeNo, currentEntryId()));
     if (!m_rsTemp->isEOF())
         return refuse(QStringLiteral("Cheque No Already Exist"), txtChequeNo);
+    if (const std::optional<QString> refusal = leafRefusal(bankId, chequeNo))
+        return refuse(*refusal, txtChequeNo);
     try {
         amountToSave(txtAmount->text());
     } catch (const Error &e) {
@@ -905,6 +943,7 @@ QString frmPayment::saveCaption() const
 
 void frmPayment::prepareNewRecord()
 {
+    m_leavesWarnedFor = 0;
     ClearField();
     PopulateCombo();
     sstab1->setCurrentIndex(DetailsTab);
@@ -962,7 +1001,7 @@ void frmPayment::readSavesFromElsewhere()
 void frmPayment::editClicked()
 {
     if (mode() == Mode::Browse) {
-        if (!hasCurrentRow())
+        if (!hasCurrentRow() || !editPrintedEntry())
             return;
         // The shown payment again, with the lists read afresh.
         ClearField();
@@ -1154,6 +1193,82 @@ void frmPayment::clearSelection()
     }
     // The details show the list's current entry again.
     listRowChanged();
+}
+
+std::optional<QString> frmPayment::leafRefusal(int bankId, qint64 chequeNo)
+{
+    data::ChequeBooks books(connection());
+    if (std::optional<QString> refusal = books.rulesFor(bankId).refusal(chequeNo, cmbBankName->text()))
+        return refusal;
+    // A leaf spoiled blank, or by another entry's cancelling, is gone.
+    if (books.isSpoiledBlank(bankId, chequeNo, mode() == Mode::Adding ? 0 : currentEntryId()))
+        return QStringLiteral("Cheque No %1 is a spoiled leaf of %2.")
+            .arg(data::LeafRules::leafText(chequeNo), cmbBankName->text());
+    return std::nullopt;
+}
+
+void frmPayment::keepSpoiledLeaf(int row)
+{
+    const auto at = [&](const char *name) { return m_rsEntry->valueAt(row, m_rsEntry->fieldIndex(column(name))); };
+    const int entryId = at("EntryId").toInt();
+    data::ChequeBooks books(connection());
+    if (!ticked(at("CancledFlag"))) {
+        books.releaseEntryLeaf(entryId);
+        return;
+    }
+    const int bankId = at("BankId").toInt();
+    const qint64 chequeNo = at("ChequeNo").toLongLong();
+    const QString reason = txtCancelReason->text().trimmed();
+    const std::optional<data::SpoiledLeaf> kept = books.spoiledLeafOfEntry(entryId);
+    const bool sameLeaf = kept && kept->bankId == bankId && kept->chequeNo == chequeNo;
+    if (sameLeaf && kept->reason == reason)
+        return;
+    // The leaf was spoiled when the entry was first cancelled.
+    books.spoilEntryLeaf(entryId, bankId, chequeNo, reason, sameLeaf && kept->date ? *kept->date : ui::today());
+}
+
+bool frmPayment::editPrintedEntry()
+{
+    const QList<data::LastPrint> prints = m_register ? m_register->lastPrints({currentEntryId()})
+                                                     : QList<data::LastPrint>();
+    if (prints.isEmpty())
+        return true;
+    return ui::msgBox(data::PrintRegister::printedStatement(prints)
+                          + QStringLiteral(". The printed cheque will no longer match. Edit it all the same?"),
+                      MsgButtons::YesNo, MsgIcon::Exclamation, MsgAnswer::No, form())
+           == MsgAnswer::Yes;
+}
+
+void frmPayment::showPrinted()
+{
+    // The list's Printed column shows the cheques just printed.
+    if (m_rsList && m_rsList->isOpen() && hasCurrentRow())
+        requeryList(currentEntryId());
+}
+
+void frmPayment::printReport()
+{
+    connection(); // reports a database that did not open
+    reports::paymentRegister(reports::listedEntries(*m_rsList), m_rsList->filter(), ui::now())
+        .printWithDialog(form());
+}
+
+data::PrintRegister *frmPayment::printRegister()
+{
+    return m_register.get();
+}
+
+printing::ChequeIdentity frmPayment::shownCheque()
+{
+    if (!hasCurrentRow())
+        return {};
+    return {currentEntryId(), m_rsEntry->value(column("BankId")).toInt(),
+            m_rsEntry->value(column("ChequeNo")).toLongLong()};
+}
+
+int frmPayment::listEntryId()
+{
+    return m_rsList->value(column("EntryId")).toInt();
 }
 
 } // namespace pq::payments

@@ -17,6 +17,7 @@ class QCheckBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
@@ -27,6 +28,9 @@ namespace pq::controls {
 class AutoComboHost;
 class ZelTextHost;
 } // namespace pq::controls
+namespace pq::data {
+class PrintRegister;
+}
 namespace pq::db {
 class Connection;
 class Recordset;
@@ -61,6 +65,7 @@ public:
     QPointer<grid::DataGrid> TDBGrid1;
     QPointer<QPushButton> Command2; // "E&xport To Excel"
     QPointer<QPushButton> Command1; // "P&rint Selected"
+    QPointer<QPushButton> cmdReport; // the register of the listed entries
     QPointer<ui::GraphicalButton> cmdAdd;
     QPointer<ui::GraphicalButton> cmdEdit;
     QPointer<ui::GraphicalButton> cmdDelete;
@@ -107,6 +112,7 @@ public:
     QPointer<QLabel> lblFor;
     QPointer<QLabel> lblSignature;
     QPointer<QCheckBox> chkCancel;
+    QPointer<QLineEdit> txtCancelReason; // why the cancelled entry's leaf is spoiled
 
     // A control's Left, Top, Width and Height in twips as last set: a bank's layout numbers as
     // they stand in its row, unrounded (the screen shows them to the nearest pixel).
@@ -183,6 +189,16 @@ private:
     void notOverChanged();
     // Steps of the bank choice.
     void suggestChequeNo(int bankId);
+    // A cheque book's refusal of the typed number, or nothing.
+    std::optional<QString> leafRefusal(int bankId, qint64 chequeNo);
+    // The written entry's leaf is spoiled while it is cancelled, with the reason typed.
+    void keepSpoiledLeaf(int row);
+    // Whether to go on editing the shown entry when it was printed before.
+    bool editPrintedEntry();
+    // The register of the listed entries, through the printer.
+    void printReport();
+    // Re-reads the list after printing, for its Printed column.
+    void showPrinted();
     void applyLayout(const db::Recordset &bank);
     void watchOverruns();
     // The chosen currency's row; nothing while a payment's bank is being selected, with no
@@ -225,11 +241,16 @@ private:
     QString currentChequeNo() override;
     void next() override;
     void clearSelection() override;
+    data::PrintRegister *printRegister() override;
+    printing::ChequeIdentity shownCheque() override;
+    int listEntryId() override;
 
     std::unique_ptr<db::Connection> m_cn;
     std::unique_ptr<db::Recordset> m_rsList;
     std::unique_ptr<db::Recordset> m_rsEntry;
     std::unique_ptr<db::Recordset> m_rsTemp;
+    std::unique_ptr<data::PrintRegister> m_register;
+    int m_leavesWarnedFor = 0; // the bank whose few leaves were told of while adding
     QString m_strSort;
     qint16 m_bLoading = 0;
     qint16 m_bCalcMillion = 0;

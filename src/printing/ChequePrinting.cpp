@@ -6,6 +6,7 @@
 #include "platform/printer/PrintPreview.h"
 #include "platform/ui/Dialogs.h"
 #include "printing/ChequeSource.h"
+#include "printing/PrintRecording.h"
 #include "printing/PrintAt.h"
 #include "wording/AmountFigures.h"
 #include "wording/ParsedAmount.h"
@@ -193,6 +194,28 @@ void printTexts(printer::Printer &printer, const QList<ChequeText> &texts, const
         print(texts[i]);
 }
 
+// What the register keeps of a cheque: the texts that went onto it.
+PrintedTexts printedTexts(const QList<ChequeText> &texts)
+{
+    PrintedTexts printed;
+    const auto add = [](QString &to, const QString &text) {
+        to = QStringList{to, text.trimmed()}.join(QLatin1Char(' ')).trimmed();
+    };
+    for (const ChequeText &t : texts) {
+        switch (t.item) {
+        case LayoutItem::Pay1:
+        case LayoutItem::Pay2: add(printed.payee, t.text); break;
+        case LayoutItem::Rupees1:
+        case LayoutItem::Rupees2: add(printed.words, t.text); break;
+        case LayoutItem::Amount: printed.figures = t.text; break;
+        // A boxed date comes a digit a box.
+        case LayoutItem::Date: printed.chequeDate += t.text; break;
+        default: break;
+        }
+    }
+    return printed;
+}
+
 // The cheques finished before a failure still print; the one under way is dropped.
 void endAfterFailure(printer::Printer &printer)
 {
@@ -252,7 +275,7 @@ QString refusal(printer::Printer &printer, const ChequeFace &face, Figures figur
     return refusalOf(printer, face, texts, leafOrigin(printer, face.imgChequeWidth, face.style.calibration));
 }
 
-void printFace(printer::Printer &printer, const ChequeFace &face, Figures figures)
+PrintedTexts printFace(printer::Printer &printer, const ChequeFace &face, Figures figures)
 {
     const Corrections corrections = correctionsFor(printer, face.imgChequeWidth, face.style.calibration);
     const QPointF origin = shiftOf(printer, corrections);
@@ -263,6 +286,7 @@ void printFace(printer::Printer &printer, const ChequeFace &face, Figures figure
     printer.setLeaf(origin.x(), origin.y(), face.imgChequeWidth / TwipsPerPrintedMillimetre,
                     face.imgChequeHeight / TwipsPerPrintedMillimetre, chequeLeafPicture());
     printTexts(printer, texts, corrections);
+    return printedTexts(texts);
 }
 
 void printCheque(ChequeSource &source, printer::Printer &printer, QWidget *owner)
@@ -274,9 +298,13 @@ void printCheque(ChequeSource &source, printer::Printer &printer, QWidget *owner
             // Printing after a cancel would spend a cheque leaf on whichever printer was last chosen.
             if (!printer.showDialog(owner))
                 return;
+            PrintRecording recording(source, printer);
+            if (!recording.askReprint({source.shownCheque().entryId}, owner).isEmpty())
+                return;
             try {
                 setUpJob(printer, owner);
-                printFace(printer, source.face(), Figures::AsShown);
+                recording.start();
+                recording.printed(printFace(printer, source.face(), Figures::AsShown));
                 printer.endDoc();
             } catch (...) {
                 printer.abandonDoc();
@@ -297,9 +325,14 @@ void printSelected(ChequeSource &source, printer::Printer &printer, QWidget *own
                 return;
             selected = true;
             source.selectTicked();
+            PrintRecording recording(source, printer);
+            const QSet<int> skipped = recording.askReprintOfSelection(owner);
             try {
                 setUpJob(printer, owner);
+                recording.start();
                 for (; !source.atEnd(); source.next()) {
+                    if (skipped.contains(source.listEntryId()))
+                        continue;
                     // A page from whatever the form still held would carry another entry's payee.
                     if (!source.loadCurrent()) {
                         notPrinted << source.currentChequeNo();
@@ -312,7 +345,7 @@ void printSelected(ChequeSource &source, printer::Printer &printer, QWidget *own
                         reasons << reason;
                         continue;
                     }
-                    printFace(printer, face, Figures::PrintGrouping);
+                    recording.printed(printFace(printer, face, Figures::PrintGrouping));
                     printer.newPage();
                 }
                 printer.endDoc();

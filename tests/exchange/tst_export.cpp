@@ -64,7 +64,7 @@ bool openersDone()
 }
 
 const QStringList Headings = {"EntryDate", "ChequeNo",  "ChequeDate",  "Amount",     "Symbol",
-                              "PayName",   "BankName", "CancledFlag", "PrintCheque"};
+                              "PayName",   "BankName", "CancledFlag", "PrintCheque", "Printed"};
 
 QString pathOf(const QString &url) { return QUrl(url).toLocalFile(); }
 
@@ -212,6 +212,8 @@ void TestExport::onlyTheFilteredRowsInQueryOrder_data()
     QTest::newRow("ticked") << QStringLiteral("PrintCheque=-1") << QList<int>{102};
     // The list filters cheque numbers and dates as the details show them; the export follows it.
     QTest::newRow("cheque number as shown") << QStringLiteral("ChequeNoShown LIKE '00010*'") << QList<int>{102, 101};
+    // The list's Printed column can be filtered too; these cheques were never printed.
+    QTest::newRow("printed") << QStringLiteral("Printed LIKE '2*'") << QList<int>{};
     // Nothing left: the headings alone.
     QTest::newRow("nothing") << QStringLiteral("PayName LIKE 'Nobody*'") << QList<int>{};
 }

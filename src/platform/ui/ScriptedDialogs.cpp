@@ -133,7 +133,14 @@ bool ScriptedDialogs::execDialog(QDialog &dialog, QWidget *)
     return answer.accept;
 }
 
-QDate ScriptedDialogs::today() { return m_today.isValid() ? m_today : QDate::currentDate(); }
+QDate ScriptedDialogs::today()
+{
+    if (m_now.isValid())
+        return m_now.date();
+    return m_today.isValid() ? m_today : QDate::currentDate();
+}
+
+QDateTime ScriptedDialogs::now() { return m_now.isValid() ? m_now : Dialogs::now(); }
 
 const char *answerName(MsgAnswer answer)
 {

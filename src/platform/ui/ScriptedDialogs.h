@@ -29,6 +29,8 @@ public:
     // otherwise accept is.
     void answerDialog(bool accept, std::function<void(QDialog &)> look = {});
     void setToday(const QDate &date) { m_today = date; }
+    // The clock's time from now on (the date too); unset: the real clock.
+    void setNow(const QDateTime &time) { m_now = time; }
 
     // Every message box shown, in order.
     const QList<Message> &messages() const { return m_messages; }
@@ -47,6 +49,7 @@ public:
     bool choosePrinter(QPrinter &printer, const PrinterRequest &request, QWidget *owner) override;
     bool execDialog(QDialog &dialog, QWidget *owner) override;
     QDate today() override;
+    QDateTime now() override;
 
 private:
     struct PrinterAnswer
@@ -70,6 +73,7 @@ private:
     QList<OpenFileRequest> m_openFileRequests;
     QList<PrinterRequest> m_printerRequests;
     QDate m_today;
+    QDateTime m_now;
 };
 
 // Lets QCOMPARE print a message box.
