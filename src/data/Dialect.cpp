@@ -301,13 +301,16 @@ QString columnName(db::Engine engine, const QString &name)
 
 QStringList existingTables(db::Connection &server)
 {
+    // Our own names, as the server keeps them (lower case).
+    QStringList names = {QStringLiteral("'exportquery'"), QStringLiteral("'entry_printed'"),
+                         QStringLiteral("'payquill_schema'")};
+    for (const KeyedTable &t : keyedTables())
+        names << u'\'' + QString::fromLatin1(t.table).toLower() + u'\'';
     const QString list = server
                              .scalar({QStringLiteral("SELECT string_agg(relname, ', ' ORDER BY relname) "
                                                      "FROM pg_class WHERE relnamespace = current_schema()::regnamespace "
-                                                     "AND relname IN ('currency_master', 'bank_master', "
-                                                     "'bank_entry', 'exportquery', 'payquill_schema', "
-                                                     "'cheque_book', 'spoiled_leaf', 'print_job', "
-                                                     "'printed_cheque', 'entry_printed')"),
+                                                     "AND relname IN (%1)")
+                                          .arg(names.join(QStringLiteral(", "))),
                                       {}})
                              .toString();
     return list.isEmpty() ? QStringList() : list.split(QStringLiteral(", "));
@@ -318,13 +321,13 @@ void moveKeySequences(db::Connection &server)
     // A database of an older schema (the upgrades' tests) lacks the later tables.
     const QStringList present = existingTables(server);
     for (const KeyedTable &t : keyedTables()) {
-        if (!present.contains(QLatin1String(t.table).toString().toLower()))
+        if (!present.contains(QString::fromLatin1(t.table).toLower()))
             continue;
         // Names are our own constants, kept in lower case by the server; setval with false: the
         // next key is exactly max + 1.
         server.execute({QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), "
                                        "coalesce(max(%2), 0) + 1, false) FROM %1")
-                            .arg(QLatin1String(t.table).toString().toLower(), QLatin1String(t.key).toString().toLower()),
+                            .arg(QString::fromLatin1(t.table).toLower(), QString::fromLatin1(t.key).toLower()),
                         {}});
     }
 }
