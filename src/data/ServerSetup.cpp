@@ -2,6 +2,7 @@
 
 #include "data/CurrencyList.h"
 #include "data/Dialect.h"
+#include "data/Schema.h"
 #include "data/SchemaVersion.h"
 #include "platform/core/Error.h"
 #include "platform/db/Connection.h"
@@ -93,14 +94,7 @@ void createServerDatabase(db::Connection &server, const SetupProgress &progress,
     db::Transaction transaction(server);
     requireEmpty(server);
     makeSchema(server, schemaVersion > 0 ? schemaVersion : currentSchemaVersion());
-    const QString insert = QStringLiteral("INSERT INTO Currency_Master (CurrencyId, Country, ShortName, Currecny, "
-                                          "SubCurrency, Symbol, CalcMillion) VALUES (?, ?, ?, ?, ?, ?, ?)");
-    for (const CurrencyRow &row : currencyList()) {
-        server.execute({insert,
-                        {row.id, QString::fromUtf8(row.country), QString::fromUtf8(row.shortName),
-                         QString::fromUtf8(row.currency), QString::fromUtf8(row.subCurrency),
-                         QString::fromUtf8(row.symbol), row.calcMillion}});
-    }
+    insertCurrencyList(server);
     Dialect::moveKeySequences(server);
     transaction.commit();
     tell(progress, QStringLiteral("Made the tables and %1 currencies.").arg(currencyList().size()));
