@@ -67,15 +67,15 @@ ChequeBookList::ChequeBookList(QWidget *parent) : QGroupBox(QStringLiteral("Cheq
     dtpReceived = new ui::DatePicker(this, true);
     twips::place(dtpReceived, 6420, 600, 1515, 315);
     dtpReceived->setNoDate();
-    button(cmdAddBook, "Add Book", 5520, 990, &ChequeBookList::addBook);
-    button(cmdChangeBook, "Change Book", 6780, 990, &ChequeBookList::changeBook);
-    button(cmdDeleteBook, "Delete Book", 8040, 990, &ChequeBookList::deleteBook);
-    button(cmdReport, "Report", 9720, 240, &ChequeBookList::printReport);
+    button(cmdAddBook, "Add Boo&k", 5520, 990, &ChequeBookList::addBook);
+    button(cmdChangeBook, "C&hange Book", 6780, 990, &ChequeBookList::changeBook);
+    button(cmdDeleteBook, "Delete B&ook", 8040, 990, &ChequeBookList::deleteBook);
+    button(cmdReport, "&Report", 9720, 240, &ChequeBookList::printReport);
     label("Leaf :", 5520, 1410);
     box(txtLeaf, 6000, 1350, 900);
     label("Reason :", 7020, 1410);
     box(txtReason, 7740, 1350, 1860);
-    button(cmdSpoilLeaf, "Spoil Leaf", 9720, 1350, &ChequeBookList::spoilLeaf);
+    button(cmdSpoilLeaf, "S&poil Leaf", 9720, 1350, &ChequeBookList::spoilLeaf);
 }
 
 void ChequeBookList::run(const std::function<void()> &step) { ui::runHandler(step, window()); }

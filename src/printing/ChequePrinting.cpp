@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace pq::printing {
 namespace {
@@ -316,9 +317,17 @@ void printCheque(ChequeSource &source, printer::Printer &printer, QWidget *owner
 
 void printSelected(ChequeSource &source, printer::Printer &printer, QWidget *owner)
 {
-    QStringList notPrinted;
+    // The job's cheques in the list's order, each with the page of the document it went on.
+    struct JobCheque
+    {
+        QString chequeNo;
+        int page = -1; // none: not printed
+    };
+    QList<JobCheque> job;
+    QSet<int> sent;
     QStringList reasons;
     bool selected = false;
+    bool cancelled = false;
     ui::runHandler(
         [&] {
             if (!printer.showDialog(owner, ui::PrinterRequest{.pageRange = true}))
@@ -327,42 +336,73 @@ void printSelected(ChequeSource &source, printer::Printer &printer, QWidget *own
             source.selectTicked();
             PrintRecording recording(source, printer);
             const QSet<int> skipped = recording.askReprintOfSelection(owner);
+            const auto inJob = [&] { return !skipped.contains(source.listEntryId()); };
+            int total = 0;
+            for (; !source.atEnd(); source.next())
+                total += inJob() ? 1 : 0;
+            source.selectTicked();
             try {
                 setUpJob(printer, owner);
                 recording.start();
-                for (; !source.atEnd(); source.next()) {
-                    if (skipped.contains(source.listEntryId()))
-                        continue;
-                    // A page from whatever the form still held would carry another entry's payee.
-                    if (!source.loadCurrent()) {
-                        notPrinted << source.currentChequeNo();
-                        continue;
+                {
+                    // Gone before the preview shows.
+                    const std::unique_ptr<ui::Progress> progress =
+                        ui::progress(QStringLiteral("Printing cheques"), total, owner);
+                    for (; !source.atEnd(); source.next()) {
+                        if (!inJob())
+                            continue;
+                        const QString chequeNo = source.currentChequeNo();
+                        if (!cancelled && !progress->advance(int(job.size())))
+                            cancelled = true;
+                        // After a cancel the rest of the job is only named. A page from whatever
+                        // the form still held would carry another entry's payee.
+                        int page = -1;
+                        if (!cancelled && source.loadCurrent()) {
+                            const ChequeFace face = source.face();
+                            const QString reason = refusal(printer, face, Figures::PrintGrouping);
+                            if (reason.isEmpty()) {
+                                page = printer.finishedPages();
+                                recording.printed(printFace(printer, face, Figures::PrintGrouping));
+                                printer.newPage();
+                            } else {
+                                reasons << reason;
+                            }
+                        }
+                        job.append({chequeNo, page});
                     }
-                    const ChequeFace face = source.face();
-                    const QString reason = refusal(printer, face, Figures::PrintGrouping);
-                    if (!reason.isEmpty()) {
-                        notPrinted << source.currentChequeNo();
-                        reasons << reason;
-                        continue;
-                    }
-                    recording.printed(printFace(printer, face, Figures::PrintGrouping));
-                    printer.newPage();
                 }
                 printer.endDoc();
             } catch (...) {
                 endAfterFailure(printer);
+                sent = recording.sentPages();
                 throw;
             }
+            sent = recording.sentPages();
         },
         owner);
     if (selected)
         ui::runHandler([&] { source.clearSelection(); }, owner);
-    if (!notPrinted.isEmpty()) {
+
+    QStringList printed;
+    QStringList notPrinted;
+    for (const JobCheque &cheque : job) {
+        // Unless cancelled, only the cheques that put nothing on a page are named as not printed.
+        const bool wentOut = cheque.page >= 0 && (!cancelled || sent.contains(cheque.page));
+        (wentOut ? printed : notPrinted) << cheque.chequeNo;
+    }
+    QStringList lines;
+    if (cancelled) {
+        // The clerk stopped the run: which leaves went through the printer and which did not.
+        lines << QStringLiteral("Printing was cancelled.")
+              << (printed.isEmpty() ? QStringLiteral("No cheque was printed.")
+                                    : QStringLiteral("These cheques were printed: ") + printed.join(QStringLiteral(", ")));
+    }
+    if (!notPrinted.isEmpty())
+        lines << QStringLiteral("These cheques were not printed: ") + notPrinted.join(QStringLiteral(", "));
+    if (!lines.isEmpty()) {
         // The refused ones with their reasons, one a line.
-        const QStringList lines = QStringList{QStringLiteral("These cheques were not printed: ")
-                                              + notPrinted.join(QStringLiteral(", "))}
-                                  + reasons;
-        ui::msgBox(lines.join(QLatin1Char('\n')), ui::MsgButtons::Ok, ui::MsgIcon::Exclamation, owner);
+        ui::msgBox((lines + reasons).join(QLatin1Char('\n')), ui::MsgButtons::Ok,
+                   cancelled ? ui::MsgIcon::Information : ui::MsgIcon::Exclamation, owner);
     }
 }
 

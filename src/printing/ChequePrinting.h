@@ -73,7 +73,9 @@ void printCheque(ChequeSource &source, printer::Printer &printer, QWidget *owner
 // or a cheque that is refused prints no page; they are named in one message at the end. Any
 // other failure stops the run, and the cheques finished before it still print. The list shows
 // every entry afterwards. When some were printed before, one question covers them all; No prints
-// the others only. Each page the printer takes is written to the register as it goes.
+// the others only. Each page the printer takes is written to the register as it goes. The run
+// shows its progress; Cancel there stops it as a failure would, and one message then names the
+// cheques that printed and those that did not.
 void printSelected(ChequeSource &source, printer::Printer &printer, QWidget *owner = nullptr);
 
 } // namespace pq::printing

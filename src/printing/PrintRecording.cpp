@@ -26,11 +26,7 @@ PrintRecording::PrintRecording(ChequeSource &source, printer::Printer &printer)
 {
 }
 
-PrintRecording::~PrintRecording()
-{
-    if (m_register)
-        m_printer.setPageSentHandler({});
-}
+PrintRecording::~PrintRecording() { m_printer.setPageSentHandler({}); }
 
 QSet<int> PrintRecording::askReprint(const QList<int> &entryIds, QWidget *owner)
 {
@@ -62,10 +58,9 @@ QSet<int> PrintRecording::askReprintOfSelection(QWidget *owner)
 
 void PrintRecording::start()
 {
-    if (!m_register)
-        return;
-    m_register->beginJob({ui::now(), m_printer.outputName(), m_printer.orientation(), loginName()});
     m_printer.setPageSentHandler([this](int page) { pageSent(page); });
+    if (m_register)
+        m_register->beginJob({ui::now(), m_printer.outputName(), m_printer.orientation(), loginName()});
 }
 
 void PrintRecording::printed(const PrintedTexts &texts)
@@ -80,6 +75,7 @@ void PrintRecording::printed(const PrintedTexts &texts)
 
 void PrintRecording::pageSent(int page)
 {
+    m_sent.insert(page);
     const auto cheque = m_pages.constFind(page);
     if (cheque != m_pages.cend())
         m_register->recordPage(*cheque, page + 1, ui::now());

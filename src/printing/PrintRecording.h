@@ -21,7 +21,7 @@ QString loginName();
 
 // The register's side of one printing job: the reprint question before it, and a row for each
 // cheque page as the printer passes it to the device (those of the dialog's page range only; a
-// job that fails keeps the pages that went). Does nothing for a source without a register.
+// job that fails keeps the pages that went). Records nothing for a source without a register.
 class PrintRecording
 {
 public:
@@ -39,6 +39,8 @@ public:
     void start();
     // The shown cheque was printed on the page under way.
     void printed(const PrintedTexts &texts);
+    // The pages of the document the device took (by page of the document), register or not.
+    const QSet<int> &sentPages() const { return m_sent; }
 
 private:
     void pageSent(int page);
@@ -47,6 +49,7 @@ private:
     printer::Printer &m_printer;
     data::PrintRegister *m_register;
     QHash<int, data::PrintedCheque> m_pages; // by page of the document
+    QSet<int> m_sent;
 };
 
 } // namespace pq::printing

@@ -221,6 +221,37 @@ private slots:
         QCOMPARE(entriesOf(rows(c).mid(2)), printedNow);
     }
 
+    // Cheque 1 was printed before and is left out (No); of 2 and 3 the clerk cancels after 2: the
+    // register keeps that page, and the message names the job's cheques only.
+    void aCancelledJobRecordsThePagesHandedOver()
+    {
+        TempDatabase db;
+        pq::db::Connection c = db.connect();
+        pq::data::PrintRegister reg(c);
+        fixture::FakeChequeForm form;
+        form.printed = &reg;
+        pq::printer::RecordingPrinter printer;
+        tick(form, {1});
+        printBatch(form, printer);
+
+        tick(form, {1, 2, 3});
+        m_dialogs->clearMessages();
+        m_dialogs->answerPrinter(true);
+        m_dialogs->answer(MsgAnswer::No); // not again
+        m_dialogs->answer(MsgAnswer::No); // not in landscape
+        m_dialogs->cancelProgressAt(1);
+        m_dialogs->answer(MsgAnswer::Ok);
+        printer.clear();
+        pq::printing::printSelected(form, printer);
+
+        QCOMPARE(m_dialogs->progressRuns().last().total, 2);
+        QCOMPARE(m_dialogs->messageTexts().last(),
+                 QStringLiteral("Printing was cancelled.\nThese cheques were printed: 000102\n"
+                                "These cheques were not printed: 000103"));
+        QCOMPARE(printer.documents().first().size(), 1);
+        QCOMPARE(entriesOf(rows(c)), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    }
+
     void singleChequePrintedBeforeIsAskedAbout()
     {
         TempDatabase db;

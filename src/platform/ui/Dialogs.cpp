@@ -157,6 +157,11 @@ Dialogs::~Dialogs() = default;
 
 QDateTime Dialogs::now() { return QDateTime(today(), QTime::currentTime()); }
 
+std::unique_ptr<Progress> Dialogs::progress(const ProgressRequest &request, QWidget *owner)
+{
+    return progressDialog(request, owner);
+}
+
 Dialogs &Dialogs::current()
 {
     static QtDialogs real;
@@ -198,6 +203,11 @@ bool choosePrinter(QPrinter &printer, const PrinterRequest &request, QWidget *ow
 QDate today() { return Dialogs::current().today(); }
 
 QDateTime now() { return Dialogs::current().now(); }
+
+std::unique_ptr<Progress> progress(const QString &label, int total, QWidget *owner)
+{
+    return Dialogs::current().progress(ProgressRequest{label, total}, owner);
+}
 
 bool runHandler(const std::function<void()> &step, QWidget *owner)
 {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/ui/Progress.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QDialog;
 class QPrinter;
@@ -67,6 +70,9 @@ public:
     virtual QDate today() = 0;
     // Today's date at the clock's time.
     virtual QDateTime now();
+    // The progress of long work (a batch print, an export, an import, a copy of the database);
+    // owner may be nullptr. The real one is progressDialog().
+    virtual std::unique_ptr<Progress> progress(const ProgressRequest &request, QWidget *owner);
 
     static Dialogs &current();
     // Puts dialogs in place (nullptr: the real ones again) and returns the service it replaces.
@@ -87,6 +93,7 @@ QString openFileName(QWidget *owner, const QString &title = QString(), const QSt
 bool choosePrinter(QPrinter &printer, const PrinterRequest &request = {}, QWidget *owner = nullptr);
 QDate today();
 QDateTime now();
+std::unique_ptr<Progress> progress(const QString &label, int total, QWidget *owner = nullptr);
 
 // Runs one step of an event handler. A failure (pq::Error or any std::exception) is shown with its
 // description in a message box with OK, and false is returned: no failure leaves a handler.
