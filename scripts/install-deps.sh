@@ -2,7 +2,7 @@
 # Installs the Debian packages payquill needs; quick when they are all there already.
 # Usage: install-deps.sh [bench] [fuzz] [package]
 set -euo pipefail
-pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6
+pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 libpq-dev postgresql
       libsqlcipher-dev sqlcipher libxlsxwriter-dev libfreexl-dev fonts-liberation
       poppler-utils python3 python3-xlwt python3-openpyxl fontconfig dpkg-dev)
 # The sheet reader program: liborcus reads .xlsx, .ods and .csv; libzip reads a package's sizes

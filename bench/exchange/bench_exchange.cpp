@@ -108,7 +108,7 @@ void BM_OpenExportQuery(benchmark::State &state)
 {
     for (auto _ : state) {
         pq::db::Recordset rs;
-        rs.open(exportDatabase().connection, pq::data::Statements::exportRows());
+        rs.open(exportDatabase().connection, pq::data::Statements::exportRows(exportDatabase().connection.engine()));
         benchmark::DoNotOptimize(rs.recordCount());
     }
 }
@@ -126,7 +126,7 @@ const Cells &exportCells()
     static const Cells cells = [] {
         Cells c;
         pq::db::Recordset rs;
-        rs.open(exportDatabase().connection, pq::data::Statements::exportRows());
+        rs.open(exportDatabase().connection, pq::data::Statements::exportRows(exportDatabase().connection.engine()));
         const QDate epoch(1899, 12, 30);
         for (int r = 0; r < rs.recordCount(); ++r) {
             const QVariant cheque = rs.valueAt(r, 2);

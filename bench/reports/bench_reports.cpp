@@ -50,7 +50,7 @@ struct Fixture
             }
             transaction.commit();
         }
-        list.open(connection, pq::data::Statements::paymentList());
+        list.open(connection, pq::data::Statements::paymentList(connection.engine()));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "data/ConnectionSettings.h"
 #include "forms/FormResources.h"
 #include "platform/core/Error.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FormFont.h"
 #include "platform/ui/OleColor.h"
@@ -16,6 +17,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMainWindow>
 #include <QScreen>
 #include <QTimer>
 
@@ -99,12 +101,19 @@ void frmSplash::timer1Tick()
             const QString dir = m_programDir.value_or(QCoreApplication::applicationDirPath());
             if (dir.isEmpty())
                 throw Error(QStringLiteral("The program's folder is not known."));
-            // An installed program keeps its data in the user's folder, made on the first start.
+            // An installed program keeps its data in the user's folder, made on the first start,
+            // unless its settings there name the office's server.
             const QString folder = data::dataFolder(dir);
-            if (folder != dir)
+            const bool onServer = !data::serverUri(folder).isEmpty();
+            if (folder != dir && !onServer)
                 data::createMissingDatabase(folder);
-            forms::FormResources::setConnectionString(data::buildConnectionString(folder, data::databasePassword(folder)));
+            const QString connectionString = data::databaseConnectionString(folder);
+            forms::FormResources::setConnectionString(connectionString);
             MDIForm1::instance().show();
+            // Clerks at several desks see which register they write into (never the password).
+            if (QMainWindow *main = MDIForm1::instance().window(); main && onServer)
+                main->setWindowTitle(main->windowTitle() + QStringLiteral(" - ")
+                                     + db::Connection::describeTarget(connectionString));
             unload();
         },
         window);

@@ -1,4 +1,5 @@
 #include "app/Artwork.h"
+#include "app/DatabaseCommands.h"
 #include "app/MDIForm1.h"
 #include "app/frmSplash.h"
 
@@ -8,6 +9,8 @@
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> code = pq::app::runDatabaseCommand(argc, argv))
+        return *code;
     QApplication app(argc, argv);
     QApplication::setWindowIcon(pq::app::Artwork::appIcon());
     // A second copy ends here without a word.

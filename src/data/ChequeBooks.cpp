@@ -1,5 +1,6 @@
 #include "data/ChequeBooks.h"
 
+#include "data/Dialect.h"
 #include "platform/core/Error.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -104,7 +105,7 @@ int ChequeBooks::addBook(int bankId, qint64 firstLeaf, qint64 lastLeaf, const st
     m_connection.execute({QStringLiteral("INSERT INTO Cheque_Book (BankId, FirstLeaf, LastLeaf, DateReceived) "
                                          "VALUES (?, ?, ?, ?)"),
                           {bankId, qlonglong(firstLeaf), qlonglong(lastLeaf), dateOrNull(received)}});
-    return m_connection.scalar({QStringLiteral("SELECT last_insert_rowid()"), {}}).toInt();
+    return int(Dialect::lastInsertedId(m_connection));
 }
 
 ChequeBook ChequeBooks::bookById(int bookId)

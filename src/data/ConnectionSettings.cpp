@@ -53,6 +53,12 @@ std::optional<QString> readSetting(const QString &path, QStringView section, QSt
     return std::nullopt;
 }
 
+// Read by hand: QSettings would take ',' as a list separator and ';' as a remark.
+std::optional<QString> databaseSetting(const QString &folder, QStringView key)
+{
+    return readSetting(folder + QLatin1Char('/') + QLatin1String(SettingsFileName), u"Database", key);
+}
+
 } // namespace
 
 QString dataFolder(const QString &programDir)
@@ -82,10 +88,27 @@ bool createMissingDatabase(const QString &folder)
 
 QString databasePassword(const QString &folder)
 {
-    // Read by hand: QSettings would take ',' as a list separator and ';' as a remark.
-    return readSetting(folder + QLatin1Char('/') + QLatin1String(SettingsFileName), u"Database",
-                       u"DatabasePassword")
-        .value_or(QString::fromLatin1(DefaultDatabasePassword));
+    return databaseSetting(folder, u"DatabasePassword").value_or(QString::fromLatin1(DefaultDatabasePassword));
+}
+
+QString serverUri(const QString &folder)
+{
+    return databaseSetting(folder, u"Server").value_or(QString());
+}
+
+QString databaseConnectionString(const QString &folder)
+{
+    const QString uri = serverUri(folder);
+    if (uri.isEmpty())
+        return buildConnectionString(folder, databasePassword(folder));
+    // The file's built-in default is never sent to a server.
+    return buildServerConnectionString(uri, databaseSetting(folder, u"DatabasePassword").value_or(QString()));
+}
+
+QString buildServerConnectionString(const QString &uri, const QString &password)
+{
+    return QStringLiteral("Provider=PostgreSQL;Server=") + uri + QStringLiteral(";Jet OLEDB:Database Password=")
+        + password;
 }
 
 QString buildConnectionString(const QString &folder, const QString &password)

@@ -24,6 +24,17 @@ bool createMissingDatabase(const QString &folder);
 // built-in default when the file or key is absent. Never log or show the result.
 QString databasePassword(const QString &folder);
 
+// The [Database] Server setting: a libpq connection URI (postgresql://clerk@ledger/payquill); empty
+// when the office keeps the file in the data folder.
+QString serverUri(const QString &folder);
+
+// What every form opens: the server when payquill.ini names one (its password from
+// DatabasePassword when set, else from libpq's own ~/.pgpass or service file), else the file.
+QString databaseConnectionString(const QString &folder);
+
+// "Provider=PostgreSQL;Server=" + uri + ";Jet OLEDB:Database Password=" + password (may be empty).
+QString buildServerConnectionString(const QString &uri, const QString &password);
+
 // "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + folder + "/mdac.dll;"
 // + "Jet OLEDB:Database Password=" + password. The folder is used as given: nothing is normalised.
 QString buildConnectionString(const QString &folder, const QString &password);

@@ -1,5 +1,6 @@
 #include "data/PrintRegister.h"
 
+#include "data/Dialect.h"
 #include "data/LeafRules.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -38,7 +39,7 @@ void PrintRegister::recordPage(const PrintedCheque &cheque, int page, const QDat
         m_connection.execute({QStringLiteral("INSERT INTO Print_Job (StartedAt, Device, Orientation, LoginName) "
                                              "VALUES (?, ?, ?, ?)"),
                               {timeText(m_job.startedAt), m_job.device, m_job.orientation, m_job.loginName}});
-        jobId = m_connection.scalar({QStringLiteral("SELECT last_insert_rowid()"), {}}).toInt();
+        jobId = int(Dialect::lastInsertedId(m_connection));
     }
     m_connection.execute({QStringLiteral("INSERT INTO Printed_Cheque (JobId, PageNo, EntryId, BankId, ChequeNo, "
                                          "PrintedAt, Payee, AmountFigures, AmountWords, ChequeDate) "

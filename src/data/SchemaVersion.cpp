@@ -1,5 +1,6 @@
 #include "data/SchemaVersion.h"
 
+#include "data/Dialect.h"
 #include "platform/core/Error.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -118,8 +119,11 @@ const std::vector<Upgrade> &upgrades()
     return list;
 }
 
+// The file's name, or the server's database.
 QString fileName(db::Connection &connection)
 {
+    if (connection.engine() == db::Engine::PostgreSQL)
+        return connection.displayName();
     return QFileInfo(connection.filePath()).fileName();
 }
 
@@ -135,14 +139,14 @@ void applyUpgradeSteps(db::Connection &connection, int fromVersion, int toVersio
     for (const Upgrade &step : upgrades()) {
         if (step.version <= fromVersion || (toVersion > 0 && step.version > toVersion))
             continue;
-        for (const QString &sql : step.statements)
+        for (const QString &sql : Dialect::upgradeStatements(connection.engine(), step.version, step.statements))
             connection.execute({sql, {}});
     }
 }
 
 int schemaVersion(db::Connection &connection)
 {
-    return connection.scalar({QStringLiteral("PRAGMA user_version"), {}}).toInt();
+    return Dialect::readVersion(connection);
 }
 
 void upgradeSchema(db::Connection &connection)
@@ -160,6 +164,7 @@ void upgradeSchema(db::Connection &connection)
                     db::NewerSchema);
 
     db::Transaction transaction(connection);
+    Dialect::lockVersion(connection);
     // Another desk may have upgraded it while this one waited for the lock.
     version = schemaVersion(connection);
     if (version > current)
@@ -167,8 +172,7 @@ void upgradeSchema(db::Connection &connection)
                         .arg(fileName(connection)),
                     db::NewerSchema);
     applyUpgradeSteps(connection, version);
-    // PRAGMA takes no bound value; the number is our own constant.
-    connection.execute({QStringLiteral("PRAGMA user_version = %1").arg(current), {}});
+    Dialect::writeVersion(connection, current);
     transaction.commit();
 }
 

@@ -13,11 +13,11 @@ namespace pq::data {
 int currentSchemaVersion();
 
 // Runs the statements of every upgrade after fromVersion up to toVersion (0: the current one), in
-// order, inside the caller's transaction; stamps nothing. A new database is made as version 1 and
-// brought up by them.
+// order, inside the caller's transaction; stamps nothing. A new database (file or server) is made
+// as version 1 and brought up by them, so each step must read the same on both engines.
 void applyUpgradeSteps(db::Connection &connection, int fromVersion, int toVersion = 0);
 
-// The schema version stamped in the database.
+// The schema version stamped in the database (the file's header, or a table on a server).
 int schemaVersion(db::Connection &connection);
 
 // Brings an older database up to the current schema in one transaction (nothing changes when a

@@ -1,5 +1,7 @@
 #include "data/Statements.h"
 
+#include "data/Dialect.h"
+
 namespace pq::data::Statements {
 
 db::Statement bankList()
@@ -42,31 +44,32 @@ namespace {
 
 // The dates and the cheque number as the payment's details show them: the list shows and filters
 // on these, and the export takes the same filter.
-QString shownColumns(const QString &alias)
+QString shownColumns(db::Engine engine, const QString &entryDate, const QString &chequeNo, const QString &chequeDate)
 {
-    return QStringLiteral("strftime('%d/%m/%Y', %1.EntryDate) AS EntryDateShown, "
-                          "CASE WHEN %1.ChequeNo IS NULL THEN NULL ELSE printf('%06d', %1.ChequeNo) END "
-                          "AS ChequeNoShown, strftime('%d/%m/%Y', %1.ChequeDate) AS ChequeDateShown")
-        .arg(alias);
+    return QStringLiteral("%1 AS \"EntryDateShown\", %2 AS \"ChequeNoShown\", %3 AS \"ChequeDateShown\"")
+        .arg(Dialect::shownDate(engine, entryDate), Dialect::shownChequeNo(engine, chequeNo),
+             Dialect::shownDate(engine, chequeDate));
 }
 
 } // namespace
 
-db::Statement paymentList()
+db::Statement paymentList(db::Engine engine)
 {
     // EntryId breaks ties between entries of one date: the later entry first. The dates and the
     // cheque number also come as the payment's details show them, for the list to show and filter.
-    return {QStringLiteral("SELECT be.EntryId AS EntryId, be.EntryDate AS EntryDate, "
-                           "be.ChequeNo AS ChequeNo, be.ChequeDate AS ChequeDate, be.Amount AS Amount, "
-                           "bm.BankName AS BankName, cm.Symbol AS Symbol, %1 AS PayName, "
-                           "be.PrintCheque AS PrintCheque, be.CancledFlag AS CancledFlag, "
-                           "(SELECT ep.Printed FROM Entry_Printed AS ep WHERE ep.EntryId = be.EntryId) AS Printed, "
+    return {QStringLiteral("SELECT be.EntryId AS \"EntryId\", be.EntryDate AS \"EntryDate\", "
+                           "be.ChequeNo AS \"ChequeNo\", be.ChequeDate AS \"ChequeDate\", be.Amount AS \"Amount\", "
+                           "bm.BankName AS \"BankName\", cm.Symbol AS \"Symbol\", %1 AS \"PayName\", "
+                           "be.PrintCheque AS \"PrintCheque\", be.CancledFlag AS \"CancledFlag\", "
+                           "(SELECT ep.Printed FROM Entry_Printed AS ep WHERE ep.EntryId = be.EntryId) AS \"Printed\", "
                            "%2 "
                            "FROM Bank_Entry AS be "
                            "JOIN Bank_Master AS bm ON bm.BankId = be.BankId "
                            "JOIN Currency_Master AS cm ON cm.CurrencyId = be.CurrencyId "
                            "ORDER BY be.EntryDate DESC, be.EntryId DESC")
-                .arg(QLatin1String(PayNameSql), shownColumns(QStringLiteral("be"))),
+                .arg(QLatin1String(PayNameSql),
+                     shownColumns(engine, QStringLiteral("be.EntryDate"), QStringLiteral("be.ChequeNo"),
+                                  QStringLiteral("be.ChequeDate"))),
             {}};
 }
 
@@ -99,14 +102,18 @@ db::Statement entriesWithChequeExcept(int bankId, qint64 chequeNo, int entryId)
             {bankId, qlonglong(chequeNo), entryId}};
 }
 
-db::Statement exportRows()
+db::Statement exportRows(db::Engine engine)
 {
-    return {QStringLiteral("SELECT eq.*, %1 FROM ExportQuery AS eq").arg(shownColumns(QStringLiteral("eq"))), {}};
+    // The view's columns keep their spelling on the server through quoted names.
+    return {QStringLiteral("SELECT eq.*, %1 FROM ExportQuery AS eq")
+                .arg(shownColumns(engine, QStringLiteral("eq.\"EntryDate\""), QStringLiteral("eq.\"ChequeNo\""),
+                                  QStringLiteral("eq.\"ChequeDate\""))),
+            {}};
 }
 
 db::Statement newEntries()
 {
-    return {QStringLiteral("SELECT * FROM Bank_Entry WHERE 0"), {}};
+    return {QStringLiteral("SELECT * FROM Bank_Entry WHERE 1 = 0"), {}};
 }
 
 } // namespace pq::data::Statements

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 
 #include <QString>
@@ -9,10 +10,13 @@ namespace pq::data {
 // The payee of the payment list and the export: Pay1 and Pay2 joined by one space when both hold
 // text (run together, "Ram"/"Kumar" would read "RamKumar"). Tables aliased be, bm, cm.
 inline constexpr char PayNameSql[] =
-    "CASE WHEN ifnull(be.Pay2, '') = '' THEN ifnull(be.Pay1, '') "
-    "WHEN ifnull(be.Pay1, '') = '' THEN be.Pay2 ELSE be.Pay1 || ' ' || be.Pay2 END";
+    "CASE WHEN coalesce(be.Pay2, '') = '' THEN coalesce(be.Pay1, '') "
+    "WHEN coalesce(be.Pay1, '') = '' THEN be.Pay2 ELSE be.Pay1 || ' ' || be.Pay2 END";
 
-// Every statement the forms run, each with its values bound, never spliced into the text.
+// Every statement the forms run, each with its values bound, never spliced into the text. Most
+// read the same on both engines: the schema (Dialect.cpp) gives both what a statement calls
+// (casefold) and the result columns keep their spelling through quoted names. The few that must
+// differ take the engine and ask Dialect for their parts.
 namespace Statements {
 
 // All banks by name (bank lists and choices).
@@ -32,9 +36,10 @@ db::Statement currencyById(int currencyId);
 
 // The payment list: EntryId, EntryDate, ChequeNo, ChequeDate, Amount, BankName, Symbol, PayName,
 // PrintCheque, CancledFlag, Printed (when last printed, "2026-12-16 14:02", followed by " changed"
-// when the entry changed since; empty when never); newest entry date first. It writes PrintCheque
-// through EntryId.
-db::Statement paymentList();
+// when the entry changed since; empty when never), then EntryDateShown, ChequeNoShown,
+// ChequeDateShown (dd/MM/yyyy and six digits, as the details show them); newest entry date first.
+// It writes PrintCheque through EntryId.
+db::Statement paymentList(db::Engine engine);
 // Every entry, all columns (the editable set of the payment form and the import).
 db::Statement allEntries();
 // Each payee pair used before, Pay1 not empty.
@@ -47,7 +52,7 @@ db::Statement entriesWithCheque(int bankId, qint64 chequeNo);
 db::Statement entriesWithChequeExcept(int bankId, qint64 chequeNo, int entryId);
 // ExportQuery, whole, followed by the payment list's shown-value columns (EntryDateShown,
 // ChequeNoShown, ChequeDateShown) so the list's filter applies; those are not exported.
-db::Statement exportRows();
+db::Statement exportRows(db::Engine engine);
 inline constexpr int ExportShownColumns = 3;
 // No entry, every column: the set the import adds its entries to, without reading the register.
 db::Statement newEntries();

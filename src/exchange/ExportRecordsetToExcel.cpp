@@ -140,7 +140,7 @@ bool exportPaymentList(db::Connection &cn, const QString &filter, QWidget *owner
     ui::runHandler(
         [&] {
             db::Recordset rs;
-            rs.open(cn, data::Statements::exportRows());
+            rs.open(cn, data::Statements::exportRows(cn.engine()));
             rs.setFilter(filter);
             handedOver =
                 !ExportRecordsetToExcel(rs, owner, rs.fieldCount() - data::Statements::ExportShownColumns).isEmpty();

@@ -41,6 +41,7 @@
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <QTabWidget>
+#include <QWindowStateChangeEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -218,6 +219,10 @@ void frmPayment::createControls(QWidget *form)
     });
     connect(TDBGrid1, &grid::DataGrid::rowDoubleClicked, this,
             [this] { guarded([this] { sstab1->setCurrentIndex(DetailsTab); }); });
+    connect(sstab1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == ListTab)
+            readSavesFromElsewhere();
+    });
     forms::GridList::filterAndSortOn(*TDBGrid1, [this] { return m_rsList.get(); }, m_strSort);
     connect(TDBGrid1, &grid::DataGrid::errorOccurred, this, [this](const QString &description) {
         ui::msgBox(description, MsgButtons::Ok, MsgIcon::None, this->form());
@@ -458,7 +463,7 @@ void frmPayment::onLoad()
     m_rsEntry = std::make_unique<Recordset>();
     m_cn = std::make_unique<db::Connection>(data::openDatabase(forms::FormResources::current().ConnectionString));
     m_register = std::make_unique<data::PrintRegister>(*m_cn);
-    m_rsList->open(*m_cn, data::Statements::paymentList());
+    m_rsList->open(*m_cn, data::Statements::paymentList(m_cn->engine()));
     TDBGrid1->setDataSource(m_rsList.get());
     m_rsEntry->open(*m_cn, data::Statements::allEntries());
     // Every entry written re-reads the list, which then shows it in its place.
@@ -468,6 +473,9 @@ void frmPayment::onLoad()
     };
     connect(m_rsEntry.get(), &Recordset::rowInserted, this, written);
     connect(m_rsEntry.get(), &Recordset::rowChanged, this, written);
+    // From here on other desks' saves are noticed (the first call answers false).
+    m_cn->changedElsewhere();
+    frame()->installEventFilter(this);
     ClearField();
     PopulateCombo();
     listRowChanged();
@@ -941,6 +949,55 @@ void frmPayment::prepareNewRecord()
     sstab1->setCurrentIndex(DetailsTab);
 }
 
+void frmPayment::addClicked()
+{
+    saveOrOfferNewNumber([this] { DataForm::addClicked(); });
+}
+
+void frmPayment::saveOrOfferNewNumber(const std::function<void()> &save)
+{
+    try {
+        save();
+    } catch (const Error &e) {
+        // Between the form's check and the save another desk took the number: nothing was saved.
+        if (e.code() != db::Duplicate)
+            throw;
+        suggestChequeNo(cmbBankName->id().toInt());
+        refuse(QStringLiteral("Cheque No Already Exist"), txtChequeNo);
+    }
+}
+
+bool frmPayment::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == frame() && sstab1 && sstab1->currentIndex() == ListTab) {
+        // A window of its own is told WindowActivate; a sub-window of the main window gains the
+        // active state.
+        const bool activated = event->type() == QEvent::WindowActivate
+                               || (event->type() == QEvent::WindowStateChange
+                                   && !(static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowActive)
+                                   && (frame()->windowState() & Qt::WindowActive));
+        if (activated)
+            readSavesFromElsewhere();
+    }
+    return DataForm::eventFilter(watched, event);
+}
+
+void frmPayment::readSavesFromElsewhere()
+{
+    // An entry being typed keeps its rows; the check waits for the next return to the list.
+    if (!m_cn || mode() != Mode::Browse)
+        return;
+    guarded([this] {
+        if (!m_cn->changedElsewhere())
+            return;
+        const bool onEntry = !m_rsList->isBOF() && !m_rsList->isEOF();
+        const int entryId = onEntry ? m_rsList->value(column("EntryId")).toInt() : 0;
+        m_rsEntry->requery();
+        requeryList(entryId);
+        listRowChanged();
+    });
+}
+
 void frmPayment::editClicked()
 {
     if (mode() == Mode::Browse) {
@@ -952,7 +1009,7 @@ void frmPayment::editClicked()
         InsertValuesIntoFields();
         sstab1->setCurrentIndex(DetailsTab);
     }
-    DataForm::editClicked();
+    saveOrOfferNewNumber([this] { DataForm::editClicked(); });
 }
 
 void frmPayment::deleteClicked()

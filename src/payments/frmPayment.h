@@ -146,10 +146,13 @@ protected:
     QString saveCaption() const override;
     void prepareNewRecord() override;
     void EnabledButtnons() override;
+    void addClicked() override;
     void editClicked() override;
     void deleteClicked() override;
     void clearClicked() override;
     bool finishTyping() override;
+    // The form's window activated: back on the list, the list reads other desks' saves.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     frmPayment();
@@ -221,6 +224,12 @@ private:
     void navigate(Move move);
     // Re-reads the list after an entry was written, keeping that entry current in it.
     void requeryList(int entryId);
+    // Runs a save (Save or Update); a cheque number another desk saved meanwhile, refused by the
+    // server's unique rule, is told as the form's own check tells it, with a new number offered.
+    void saveOrOfferNewNumber(const std::function<void()> &save);
+    // While browsing the list: when another desk (or form) saved since the list was read, reads
+    // the list and the entries again, keeping the shown entry.
+    void readSavesFromElsewhere();
     int currentEntryId() const;
 
     // What the printing reads of the form, and how it walks the ticked entries of the list.

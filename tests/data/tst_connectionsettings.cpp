@@ -69,6 +69,36 @@ private slots:
         QVERIFY(connection.scalar({QStringLiteral("SELECT count(*) FROM Currency_Master"), {}}).toInt() > 0);
     }
 
+    // [Database] Server= switches to a database server; only a password set in the file goes to it.
+    void serverSetting_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no server: the file") << QByteArray("[Database]\nDatabasePassword=pw\n")
+                                             << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1/mdac.dll;"
+                                                "Jet OLEDB:Database Password=pw";
+        QTest::newRow("server with password")
+            << QByteArray("[Database]\nServer=postgresql://clerk@ledger/payquill?sslmode=verify-full\nDatabasePassword=a;b\n")
+            << "Provider=PostgreSQL;Server=postgresql://clerk@ledger/payquill?sslmode=verify-full;"
+               "Jet OLEDB:Database Password=a;b";
+        QTest::newRow("server, password from ~/.pgpass") << QByteArray("[Database]\nServer = service=payquill\n")
+                                                         << "Provider=PostgreSQL;Server=service=payquill;"
+                                                            "Jet OLEDB:Database Password=";
+    }
+    void serverSetting()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("payquill.ini")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ini);
+        file.close();
+        QCOMPARE(pq::data::databaseConnectionString(dir.path()), expected.arg(dir.path()));
+        // What the title shows of it never holds the password.
+        QVERIFY(!pq::db::Connection::describeTarget(expected).contains(QStringLiteral("a;b")));
+    }
+
     void passwordFromSettingOrDefault()
     {
         QTemporaryDir dir;

@@ -1,5 +1,6 @@
 #include "TempDatabase.h"
 
+#include "data/Dialect.h"
 #include "data/SchemaVersion.h"
 #include "platform/core/Error.h"
 #include "platform/db/DbError.h"
@@ -14,7 +15,7 @@ namespace {
 void stamp(const TempDatabase &db, int version)
 {
     Connection c = db.connect();
-    c.execute({QStringLiteral("PRAGMA user_version = %1").arg(version), {}});
+    pq::data::Dialect::writeVersion(c, version);
 }
 
 } // namespace
@@ -51,10 +52,10 @@ private slots:
         QCOMPARE(c.scalar({QStringLiteral("SELECT BankName FROM Bank_Master"), {}}).toString(),
                  QStringLiteral("State Bank"));
         // The bank has the date style and the printer offsets of one never set up.
-        QCOMPARE(c.scalar({QStringLiteral("SELECT DateFormat || ' ' || DateBoxPitch || ' ' || DriftXPortrait "
-                                          "FROM Bank_Master"), {}})
-                     .toString(),
-                 QStringLiteral("dd/MM/yyyy 250.0 0"));
+        QCOMPARE(c.scalar({QStringLiteral("SELECT DateFormat FROM Bank_Master"), {}}).toString(),
+                 QStringLiteral("dd/MM/yyyy"));
+        QCOMPARE(c.scalar({QStringLiteral("SELECT DateBoxPitch FROM Bank_Master"), {}}).toDouble(), 250.0);
+        QCOMPARE(c.scalar({QStringLiteral("SELECT DriftXPortrait FROM Bank_Master"), {}}).toInt(), 0);
     }
 
     // A version-1 file with payments gains the cheque books, spoiled leaves and the print register,

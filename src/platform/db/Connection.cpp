@@ -1,26 +1,46 @@
 #include "platform/db/Connection.h"
 
 #include "platform/core/Error.h"
-#include "platform/db/ConnectionImpl.h"
 #include "platform/db/DbError.h"
+#include "platform/db/PgConnection.h"
+#include "platform/db/SqliteConnection.h"
 
 #include <QFile>
-#include <sqlite3.h>
 
 namespace pq::db {
 namespace {
 
 struct Target
 {
-    QString path;
+    Engine engine = Engine::SQLCipher;
+    QString path; // the file, or the server's URI
     QString password;
 };
+
+const QString passwordKey = QStringLiteral("Jet OLEDB:Database Password=");
+const QString serverPrefix = QStringLiteral("Provider=PostgreSQL;Server=");
+
+// "Provider=PostgreSQL;Server=<uri>;Jet OLEDB:Database Password=<password>": the URI ends where
+// the password's key starts, the password (possibly empty) runs to the end.
+Target parseServerString(const QString &text)
+{
+    const qsizetype passwordAt = text.indexOf(u';' + passwordKey, serverPrefix.size(), Qt::CaseInsensitive);
+    Target target{Engine::PostgreSQL, text.mid(serverPrefix.size()), {}};
+    if (passwordAt >= 0) {
+        target.path = text.mid(serverPrefix.size(), passwordAt - serverPrefix.size());
+        target.password = text.mid(passwordAt + 1 + passwordKey.size());
+    }
+    if (target.path.trimmed().isEmpty())
+        throw Error(QStringLiteral("The connection string gives no server."), BadConnectionString);
+    return target;
+}
 
 // "...Data Source=<path>;Jet OLEDB:Database Password=<password>": the password is everything after
 // its key (it may hold ';'); the path ends at the ';' that starts the next "Key=" or the text.
 Target parseConnectionString(const QString &text)
 {
-    static const QString passwordKey = QStringLiteral("Jet OLEDB:Database Password=");
+    if (text.startsWith(serverPrefix, Qt::CaseInsensitive))
+        return parseServerString(text);
     static const QString sourceKey = QStringLiteral("Data Source=");
     const qsizetype passwordAt = text.indexOf(passwordKey, 0, Qt::CaseInsensitive);
     if (passwordAt < 0 || passwordAt + passwordKey.size() == text.size())
@@ -40,7 +60,7 @@ Target parseConnectionString(const QString &text)
             break;
         }
     }
-    Target target{rest.left(end), text.mid(passwordAt + passwordKey.size())};
+    Target target{Engine::SQLCipher, rest.left(end), text.mid(passwordAt + passwordKey.size())};
     if (target.path.isEmpty())
         throw Error(QStringLiteral("The connection string gives no Data Source."), BadConnectionString);
     return target;
@@ -55,7 +75,7 @@ ConnectionImpl &live(const std::shared_ptr<ConnectionImpl> &d)
 
 } // namespace
 
-Connection::Connection() : d(std::make_shared<ConnectionImpl>()) {}
+Connection::Connection() = default;
 
 Connection::Connection(const QString &connectionString) : Connection()
 {
@@ -82,8 +102,10 @@ Connection Connection::createNew(const QString &path, const QString &password)
     }
     file.close();
     Connection connection;
+    auto engine = std::make_shared<SqliteConnection>();
+    connection.d = engine;
     try {
-        connection.d->open(path, password, true);
+        engine->open(path, password, true);
     } catch (...) {
         QFile::remove(path);
         throw;
@@ -91,12 +113,33 @@ Connection Connection::createNew(const QString &path, const QString &password)
     return connection;
 }
 
+QString Connection::describeTarget(const QString &connectionString)
+{
+    const Target target = parseConnectionString(connectionString);
+    return target.engine == Engine::PostgreSQL ? PgConnection::describe(target.path) : target.path;
+}
+
+bool Connection::serverUriHasPassword(const QString &uri)
+{
+    bool hasPassword = false;
+    PgConnection::describe(uri, &hasPassword);
+    return hasPassword;
+}
+
 void Connection::open(const QString &connectionString)
 {
     const Target target = parseConnectionString(connectionString);
-    if (!d)
-        d = std::make_shared<ConnectionImpl>();
-    d->open(target.path, target.password, false);
+    close();
+    // Row sets of the previous database keep the old (closed) one and fail with NotOpen.
+    if (target.engine == Engine::PostgreSQL) {
+        auto server = std::make_shared<PgConnection>();
+        server->open(target.path, target.password);
+        d = server;
+    } else {
+        auto file = std::make_shared<SqliteConnection>();
+        file->open(target.path, target.password, false);
+        d = file;
+    }
 }
 
 void Connection::close() noexcept
@@ -110,39 +153,57 @@ bool Connection::isOpen() const
     return d && d->isOpen();
 }
 
+Engine Connection::engine() const
+{
+    return d ? d->engine() : Engine::SQLCipher;
+}
+
 QString Connection::filePath() const
 {
-    return d ? d->path() : QString();
+    return d ? d->filePath() : QString();
+}
+
+QString Connection::displayName() const
+{
+    return d ? d->displayName() : QString();
 }
 
 int Connection::execute(const Statement &statement)
 {
-    Query query(live(d), statement.sql, statement.params);
-    while (query.next()) {
+    const std::unique_ptr<Rows> rows = live(d).run(statement.sql, statement.params);
+    while (rows->next()) {
     }
-    return query.changes();
+    return rows->changes();
 }
 
 QVariant Connection::scalar(const Statement &statement)
 {
-    Query query(live(d), statement.sql, statement.params);
-    if (!query.next())
+    const std::unique_ptr<Rows> rows = live(d).run(statement.sql, statement.params);
+    if (!rows->next())
         return {};
-    sqlite3_stmt *stmt = query.stmt();
-    switch (sqlite3_column_type(stmt, 0)) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(stmt, 0)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, 0));
-    case SQLITE_TEXT:
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)),
-                                 sqlite3_column_bytes(stmt, 0));
-    case SQLITE_BLOB:
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, 0)),
-                          sqlite3_column_bytes(stmt, 0));
-    default:
-        return {};
+    return rows->variant(0);
+}
+
+bool Connection::changedElsewhere()
+{
+    return live(d).changedElsewhere();
+}
+
+QVariant Rows::variant(int column) const
+{
+    switch (kind(column)) {
+    case CellKind::Integer:
+        return QVariant(qlonglong(integer(column)));
+    case CellKind::Real:
+        return QVariant(real(column));
+    case CellKind::Text:
+        return QString::fromUtf8(bytes(column));
+    case CellKind::Blob:
+        return bytes(column).toByteArray();
+    case CellKind::Null:
+        break;
     }
+    return {};
 }
 
 } // namespace pq::db

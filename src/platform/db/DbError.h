@@ -25,6 +25,11 @@ enum ErrorCode : int {
     FileExists = 7017,         // a new database would overwrite a file
     ReadOnly = 7018,           // the database file is read-only
     NewerSchema = 7019,        // made by a newer program: this one cannot read it
+    Duplicate = 7020,          // a unique rule of the schema (a cheque number, a bank name)
+    ConnectionLost = 7021,     // the server went away; the next statement connects again
+    ServerUnreachable = 7022,  // no server at the address, or it refused the connection
+    NoRights = 7023,           // the server's role may not do this
+    NotEmpty = 7024,           // a database to be set up holds tables already
 };
 
 } // namespace pq::db

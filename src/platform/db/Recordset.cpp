@@ -11,7 +11,6 @@
 #include <QHash>
 #include <algorithm>
 #include <optional>
-#include <sqlite3.h>
 
 namespace pq::db {
 using namespace Qt::StringLiterals;
@@ -63,21 +62,21 @@ struct Column
 class Interner
 {
 public:
-    QString text(const char *bytes, int size)
+    QString text(QByteArrayView bytes)
     {
-        if (size == 0)
+        if (bytes.isEmpty())
             return QStringLiteral("");
         if (!m_active)
-            return QString::fromUtf8(bytes, size);
-        const auto found = m_seen.constFind(QByteArray::fromRawData(bytes, size));
+            return QString::fromUtf8(bytes);
+        const auto found = m_seen.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
         if (found != m_seen.cend())
             return *found;
-        QString text = QString::fromUtf8(bytes, size);
+        QString text = QString::fromUtf8(bytes);
         if (m_seen.size() >= 512) {
             m_active = false;
             m_seen.clear();
         } else {
-            m_seen.insert(QByteArray(bytes, size), text);
+            m_seen.insert(bytes.toByteArray(), text);
         }
         return text;
     }
@@ -88,9 +87,10 @@ private:
 };
 
 // "YYYY-MM-DD" as a Julian day; nothing for any other text.
-std::optional<qint64> parseIsoDate(const unsigned char *t, int size)
+std::optional<qint64> parseIsoDate(QByteArrayView text)
 {
-    if (size != 10 || t[4] != '-' || t[7] != '-')
+    const char *t = text.data();
+    if (text.size() != 10 || t[4] != '-' || t[7] != '-')
         return std::nullopt;
     int parts[3] = {0, 0, 0};
     const int starts[3] = {0, 5, 8};
@@ -226,6 +226,9 @@ struct Table
         }
         if (c.type == FieldType::Date)
             return QDate::fromJulianDay(c.ints[size_t(row)]);
+        // Each engine binds money the way it keeps it (a count of ten-thousandths, or NUMERIC).
+        if (c.type == FieldType::Money)
+            return QVariant::fromValue(Money::fromRaw(c.ints[size_t(row)]));
         return QVariant(qlonglong(c.ints[size_t(row)]));
     }
 
@@ -252,98 +255,65 @@ struct Table
         }
     }
 
-    void loadRow(sqlite3_stmt *stmt, std::vector<Interner> &interners)
+    void loadRow(const Rows &rows, std::vector<Interner> &interners)
     {
         const int row = appendRow();
         const auto r = size_t(row);
         for (size_t i = 0; i < columns.size(); ++i) {
             Column &c = columns[i];
             const int index = int(i);
-            const int kind = sqlite3_column_type(stmt, index);
-            if (kind == SQLITE_NULL)
+            const CellKind kind = rows.kind(index);
+            if (kind == CellKind::Null)
                 continue;
             c.nulls[r] = 0;
             if ((c.storage == Storage::Int && c.type != FieldType::Date) || c.storage == Storage::Real) {
                 // A number column holding text: the database could not read it as a number.
-                if (kind == SQLITE_TEXT) {
-                    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, index));
-                    c.foreign.insert(row, QString::fromUtf8(text, sqlite3_column_bytes(stmt, index)));
-                } else if (kind == SQLITE_BLOB) {
-                    c.foreign.insert(row, QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, index)),
-                                                     sqlite3_column_bytes(stmt, index)));
-                }
+                if (kind == CellKind::Text)
+                    c.foreign.insert(row, QString::fromUtf8(rows.bytes(index)));
+                else if (kind == CellKind::Blob)
+                    c.foreign.insert(row, rows.bytes(index).toByteArray());
             }
             switch (c.storage) {
             case Storage::Int:
                 if (c.type == FieldType::Date) {
-                    const auto day = parseIsoDate(sqlite3_column_text(stmt, index),
-                                                  sqlite3_column_bytes(stmt, index));
+                    const auto day = parseIsoDate(rows.bytes(index));
                     c.nulls[r] = !day;
                     c.ints[r] = day.value_or(0);
                 } else {
-                    c.ints[r] = sqlite3_column_int64(stmt, index);
+                    c.ints[r] = rows.integer(index);
                 }
                 break;
             case Storage::Real:
-                c.reals[r] = sqlite3_column_double(stmt, index);
+                c.reals[r] = rows.real(index);
                 break;
-            case Storage::Text: {
-                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, index));
-                c.texts[r] = interners[i].text(text, sqlite3_column_bytes(stmt, index));
+            case Storage::Text:
+                c.texts[r] = interners[i].text(rows.bytes(index));
                 break;
-            }
             case Storage::Var:
-                switch (kind) {
-                case SQLITE_INTEGER:
-                    c.vars[r] = QVariant(qlonglong(sqlite3_column_int64(stmt, index)));
-                    break;
-                case SQLITE_FLOAT:
-                    c.vars[r] = QVariant(sqlite3_column_double(stmt, index));
-                    break;
-                case SQLITE_TEXT: {
-                    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, index));
-                    c.vars[r] = interners[i].text(text, sqlite3_column_bytes(stmt, index));
-                    break;
-                }
-                default:
-                    c.vars[r] = QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, index)),
-                                           sqlite3_column_bytes(stmt, index));
-                    break;
-                }
+                if (kind == CellKind::Text)
+                    c.vars[r] = interners[i].text(rows.bytes(index));
+                else
+                    c.vars[r] = rows.variant(index);
                 break;
             }
         }
     }
 
     // Names, types and origins of the statement's columns, and the table it may write to.
-    void describe(ConnectionImpl &connection, sqlite3_stmt *stmt)
+    void describe(Rows &rows)
     {
-        sqlite3 *db = connection.handle();
-        const int count = sqlite3_column_count(stmt);
-        for (int i = 0; i < count; ++i) {
+        for (ColumnInfo &info : rows.describe()) {
             Column c;
-            c.name = QString::fromUtf8(sqlite3_column_name(stmt, i));
-            const char *table = sqlite3_column_table_name(stmt, i);
-            const char *origin = sqlite3_column_origin_name(stmt, i);
-            const char *declared = sqlite3_column_decltype(stmt, i);
-            if (table && origin) {
-                c.baseTable = QString::fromUtf8(table);
-                c.baseColumn = QString::fromUtf8(origin);
-                const char *type = nullptr;
-                int primaryKey = 0;
-                if (sqlite3_table_column_metadata(db, sqlite3_column_database_name(stmt, i), table,
-                                                  origin, &type, nullptr, nullptr, &primaryKey, nullptr)
-                    == SQLITE_OK) {
-                    declared = type;
-                    c.isKey = primaryKey != 0;
-                }
-            }
-            c.type = FieldValue::typeOfDeclaration(QString::fromUtf8(declared ? declared : ""));
+            c.name = std::move(info.name);
+            c.baseTable = std::move(info.baseTable);
+            c.baseColumn = std::move(info.baseColumn);
+            c.isKey = info.isKey;
+            c.type = info.type;
             c.storage = storageOf(c.type);
             columns.push_back(std::move(c));
         }
         for (size_t i = 0; i < columns.size(); ++i) {
-            if (columns[i].isKey && keyColumnCount(connection, columns[i].baseTable) == 1) {
+            if (columns[i].isKey) {
                 name = columns[i].baseTable;
                 key = int(i);
                 break;
@@ -358,15 +328,6 @@ struct Table
             c.updatable = fromTable && int(i) != key;
             canAdd = canAdd && fromTable;
         }
-    }
-
-    static int keyColumnCount(ConnectionImpl &connection, const QString &table)
-    {
-        Query info(connection, QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(table)));
-        int keys = 0;
-        while (info.next())
-            keys += sqlite3_column_int(info.stmt(), 5) > 0;
-        return keys;
     }
 
     QString displayText(int field, int row) const
@@ -581,7 +542,7 @@ struct RecordsetData
     // same fields again and again.
     std::vector<int> insertFields;
     QString insertSql;
-    QString readBackSql;
+    QString readBackColumns;
 
     void requireOpen() const
     {
@@ -612,21 +573,33 @@ struct RecordsetData
     Table load() const
     {
         Table fresh;
-        Query query(*connection, statement.sql, statement.params);
-        fresh.describe(*connection, query.stmt());
+        const std::unique_ptr<Rows> rows = connection->run(statement.sql, statement.params);
+        fresh.describe(*rows);
         std::vector<Interner> interners(fresh.columns.size());
-        while (query.next())
-            fresh.loadRow(query.stmt(), interners);
+        while (rows->next())
+            fresh.loadRow(*rows, interners);
         return fresh;
+    }
+
+    // Writes a new row and returns it as stored.
+    std::unique_ptr<Rows> insert(const QVariantList &values, const QString &foreignKeyDescription)
+    {
+        try {
+            return connection->insertReturning(insertSql, values, table.name, readBackColumns);
+        } catch (const Error &e) {
+            if (e.code() == RowInUse)
+                throw Error(foreignKeyDescription, e.code());
+            throw;
+        }
     }
 
     // Runs a write; a foreign-key refusal gets the description that fits what was written.
     int write(const QString &sql, const QVariantList &params, const QString &foreignKeyDescription)
     {
         try {
-            Query query(*connection, sql, params);
-            query.next();
-            return query.changes();
+            const std::unique_ptr<Rows> rows = connection->run(sql, params);
+            rows->next();
+            return rows->changes();
         } catch (const Error &e) {
             if (e.code() == RowInUse)
                 throw Error(foreignKeyDescription, e.code());
@@ -975,9 +948,9 @@ void Recordset::update()
             for (int field : assigned) {
                 const Column &c = s.table.columns[size_t(field)];
                 sets << quoteName(c.baseColumn) + u"=?"_s;
-                // BINARY: a change of case by someone else is a change too.
-                checks << quoteName(c.baseColumn) + u" IS ?"_s
-                        + (c.storage == Storage::Text ? u" COLLATE BINARY"_s : QString());
+                // Exact: a change of case by someone else is a change too.
+                checks << quoteName(c.baseColumn) + s.connection->sameValueOperator() + u'?'
+                        + (c.storage == Storage::Text ? s.connection->exactTextCollation() : QString());
                 values << *s.pending[size_t(field)];
                 originals << s.table.stored(field, row);
             }
@@ -1017,24 +990,21 @@ void Recordset::update()
                     + u") VALUES ("_s + QStringList(names.size(), QStringLiteral("?")).join(u',') + u')';
             s.insertFields = assigned;
         }
-        s.write(s.insertSql, values, refersToMissing);
-        const qlonglong rowid = sqlite3_last_insert_rowid(s.connection->handle());
-        // Written: a failure from here on must not lead to the row being added twice.
-        dropPending();
-        if (s.readBackSql.isEmpty()) {
+        if (s.readBackColumns.isEmpty()) {
             QStringList all;
             for (const Column &c : s.table.columns)
                 all << quoteName(c.baseColumn);
-            s.readBackSql = u"SELECT "_s + all.join(u',') + u" FROM "_s + quoteName(s.table.name)
-                + u" WHERE rowid=?"_s;
+            s.readBackColumns = all.join(u',');
         }
-        Query readBack(*s.connection, s.readBackSql, {rowid});
-        if (!readBack.next())
+        const std::unique_ptr<Rows> readBack = s.insert(values, refersToMissing);
+        // Written: a failure from here on must not lead to the row being added twice.
+        dropPending();
+        if (!readBack->next())
             throw Error(QStringLiteral("The new record was saved but could not be read back; "
                                        "open the list again to see it."),
                         SqlFailed);
         std::vector<Interner> interners(s.table.columns.size());
-        s.table.loadRow(readBack.stmt(), interners);
+        s.table.loadRow(*readBack, interners);
         row = s.table.rows - 1;
     }
     const int at = int(s.view.size());

@@ -1,13 +1,17 @@
 #include "platform/db/Transaction.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/ConnectionImpl.h"
+#include "platform/core/Error.h"
+#include "platform/db/DbError.h"
 
 namespace pq::db {
 
 Transaction::Transaction(Connection &connection) : m_connection(connection)
 {
-    // IMMEDIATE takes the write lock now, so a second writer waits here rather than failing later.
-    m_connection.execute({QStringLiteral("BEGIN IMMEDIATE"), {}});
+    if (!m_connection.isOpen())
+        throw Error(QStringLiteral("The database connection is closed."), NotOpen);
+    m_connection.execute({m_connection.impl()->beginStatement(), {}});
     m_active = true;
 }
 

@@ -4,8 +4,8 @@ namespace pq::db {
 
 class Connection;
 
-// BEGIN IMMEDIATE on construction; rolled back on destruction unless commit() ran. The destructor
-// never throws.
+// Begins on construction, taking the write lock as early as the engine allows (BEGIN IMMEDIATE on a
+// file); rolled back on destruction unless commit() ran. The destructor never throws.
 class Transaction
 {
 public:

@@ -201,6 +201,21 @@ private slots:
         QCOMPARE(count(other, QStringLiteral("Bank_Master")), 1);
     }
 
+    // Another connection's commit is noticed (another form, or another program on the file); the
+    // connection's own writes are not.
+    void changesElsewhereAreNoticed()
+    {
+        TempDatabase db;
+        Connection form = db.connect();
+        Connection other = db.connect();
+        QVERIFY(!form.changedElsewhere());
+        TempDatabase::addBank(form, QStringLiteral("Own"));
+        QVERIFY(!form.changedElsewhere());
+        TempDatabase::addBank(other, QStringLiteral("Other"));
+        QVERIFY(form.changedElsewhere());
+        QVERIFY(!form.changedElsewhere());
+    }
+
     void failuresAfterClose()
     {
         TempDatabase db;

@@ -102,7 +102,7 @@ private slots:
         Connection &c = m_connection;
         Recordset rs;
         QSignalSpy moved(&rs, &Recordset::currentRowChanged);
-        rs.open(c, Statements::paymentList());
+        rs.open(c, Statements::paymentList(c.engine()));
         QCOMPARE(rs.recordCount(), 5);
         QVERIFY(!rs.isBOF() && !rs.isEOF());
         QCOMPARE(rs.absolutePosition(), 1);
@@ -138,7 +138,7 @@ private slots:
     {
         Connection &c = m_connection;
         Recordset rs;
-        rs.open(c, Statements::paymentList());
+        rs.open(c, Statements::paymentList(c.engine()));
         rs.find(QStringLiteral("EntryId=2"));
         QCOMPARE(rs.value(QStringLiteral("entryid")), QVariant(2));
         QCOMPARE(rs.value(2), rs.value(QStringLiteral("CHEQUENO")));
@@ -196,7 +196,7 @@ private slots:
         QFETCH(Ids, ids);
         Connection &c = m_connection;
         Recordset rs;
-        rs.open(c, Statements::paymentList());
+        rs.open(c, Statements::paymentList(c.engine()));
         rs.moveLast();
         QSignalSpy reset(&rs, &Recordset::rowsReset);
         rs.setFilter(expression);
@@ -221,7 +221,7 @@ private slots:
         QFETCH(QString, expression);
         Connection &c = m_connection;
         Recordset rs;
-        rs.open(c, Statements::paymentList());
+        rs.open(c, Statements::paymentList(c.engine()));
         rs.setFilter(QStringLiteral("BankName LIKE 'st*'"));
         rs.moveLast();
         QCOMPARE(errorCode([&] { rs.setFilter(expression); }), int(pq::db::FilterCannotOpen));
@@ -249,7 +249,7 @@ private slots:
         QFETCH(Ids, ids);
         Connection &c = m_connection;
         Recordset rs;
-        rs.open(c, Statements::paymentList());
+        rs.open(c, Statements::paymentList(c.engine()));
         rs.setSort(QStringLiteral("PayName Desc"));
         rs.moveLast();
         rs.setSort(order);
@@ -262,7 +262,7 @@ private slots:
     {
         Connection &c = m_connection;
         Recordset rs;
-        rs.open(c, Statements::paymentList());
+        rs.open(c, Statements::paymentList(c.engine()));
         rs.setFilter(QStringLiteral("PrintCheque=-1"));
         rs.setSort(QStringLiteral("EntryDate Asc"));
         QCOMPARE(entryIds(rs), (Ids{3, 1}));
@@ -277,7 +277,7 @@ private slots:
     {
         Connection &c = m_connection;
         Recordset rs;
-        rs.open(c, Statements::paymentList());
+        rs.open(c, Statements::paymentList(c.engine()));
         rs.find(QStringLiteral("EntryId=2"));
         QCOMPARE(rs.absolutePosition(), 3);
         rs.find(QStringLiteral("EntryId=2")); // the current row counts
@@ -558,7 +558,7 @@ private slots:
         const int bank = TempDatabase::addBank(c, QStringLiteral("Bank"));
         const int entry = TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 1});
         Recordset list;
-        list.open(c, Statements::paymentList());
+        list.open(c, Statements::paymentList(c.engine()));
         QVERIFY(list.isFieldUpdatable(list.fieldIndex(QStringLiteral("PrintCheque"))));
         list.setValue(QStringLiteral("PrintCheque"), true);
         list.update();
@@ -570,7 +570,7 @@ private slots:
         QCOMPARE(errorCode([&] { list.addNew(); }), int(pq::db::NotUpdatable));
 
         Recordset exported; // no key among its columns: read only
-        exported.open(c, pq::data::Statements::exportRows());
+        exported.open(c, pq::data::Statements::exportRows(c.engine()));
         QCOMPARE(errorCode([&] { exported.setValue(QStringLiteral("Amount"), 1); }), int(pq::db::NotUpdatable));
         QCOMPARE(errorCode([&] { exported.deleteCurrent(); }), int(pq::db::NotUpdatable));
     }
@@ -584,7 +584,7 @@ private slots:
         TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 11, .amount = QStringLiteral("7")});
         TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 20, .amount = QStringLiteral("1")});
         Recordset list;
-        list.open(c, Statements::paymentList());
+        list.open(c, Statements::paymentList(c.engine()));
         list.setFilter(QStringLiteral("ChequeNo LIKE '1*'"));
         list.setSort(QStringLiteral("Amount Desc"));
         list.moveLast();

@@ -1,4 +1,4 @@
-#include "platform/db/ConnectionImpl.h"
+#include "platform/db/SqliteConnection.h"
 
 #include "platform/core/Error.h"
 #include "platform/db/DbError.h"
@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 namespace pq::db {
+using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int BusyTimeoutMs = 5000;
@@ -84,14 +85,124 @@ void caseFold(sqlite3_context *context, int, sqlite3_value **argv)
     sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
 }
 
+
+QString quoteName(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+// One run of a statement with its values bound; steps row by row and hands the statement back.
+class SqliteRows final : public Rows
+{
+public:
+    SqliteRows(SqliteConnection &connection, const QString &sql, const QVariantList &params = {})
+        : m_connection(connection), m_sql(sql), m_stmt(connection.acquire(sql))
+    {
+        try {
+            const int expected = sqlite3_bind_parameter_count(m_stmt);
+            if (expected != params.size())
+                throw Error(QStringLiteral("The statement takes %1 values but was given %2.")
+                                .arg(expected)
+                                .arg(params.size()),
+                            SqlFailed);
+            for (int i = 0; i < params.size(); ++i)
+                bindValue(m_stmt, i + 1, params.at(i));
+        } catch (...) {
+            m_connection.release(m_sql, m_stmt);
+            throw;
+        }
+    }
+    ~SqliteRows() override { m_connection.release(m_sql, m_stmt); }
+
+    bool next() override
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        m_connection.fail(rc);
+    }
+    int columnCount() const override { return sqlite3_column_count(m_stmt); }
+    std::vector<ColumnInfo> describe() override;
+    CellKind kind(int column) const override
+    {
+        switch (sqlite3_column_type(m_stmt, column)) {
+        case SQLITE_INTEGER: return CellKind::Integer;
+        case SQLITE_FLOAT: return CellKind::Real;
+        case SQLITE_TEXT: return CellKind::Text;
+        case SQLITE_BLOB: return CellKind::Blob;
+        default: return CellKind::Null;
+        }
+    }
+    qint64 integer(int column) const override { return sqlite3_column_int64(m_stmt, column); }
+    double real(int column) const override { return sqlite3_column_double(m_stmt, column); }
+    QByteArrayView bytes(int column) const override
+    {
+        // The pointer first: asking for the size before it may convert the value.
+        const void *data = sqlite3_column_type(m_stmt, column) == SQLITE_BLOB
+            ? sqlite3_column_blob(m_stmt, column)
+            : static_cast<const void *>(sqlite3_column_text(m_stmt, column));
+        return QByteArrayView(static_cast<const char *>(data), sqlite3_column_bytes(m_stmt, column));
+    }
+    int changes() const override { return sqlite3_changes(m_connection.handle()); }
+
+private:
+    int keyColumnCount(const QString &table);
+
+    SqliteConnection &m_connection;
+    QString m_sql;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+int SqliteRows::keyColumnCount(const QString &table)
+{
+    SqliteRows info(m_connection, QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(table)));
+    int keys = 0;
+    while (info.next())
+        keys += sqlite3_column_int(info.m_stmt, 5) > 0;
+    return keys;
+}
+
+std::vector<ColumnInfo> SqliteRows::describe()
+{
+    sqlite3 *db = m_connection.handle();
+    std::vector<ColumnInfo> columns;
+    const int count = sqlite3_column_count(m_stmt);
+    for (int i = 0; i < count; ++i) {
+        ColumnInfo c;
+        c.name = QString::fromUtf8(sqlite3_column_name(m_stmt, i));
+        const char *table = sqlite3_column_table_name(m_stmt, i);
+        const char *origin = sqlite3_column_origin_name(m_stmt, i);
+        const char *declared = sqlite3_column_decltype(m_stmt, i);
+        if (table && origin) {
+            c.baseTable = QString::fromUtf8(table);
+            c.baseColumn = QString::fromUtf8(origin);
+            const char *type = nullptr;
+            int primaryKey = 0;
+            if (sqlite3_table_column_metadata(db, sqlite3_column_database_name(m_stmt, i), table, origin,
+                                              &type, nullptr, nullptr, &primaryKey, nullptr)
+                == SQLITE_OK) {
+                declared = type;
+                c.isKey = primaryKey != 0 && keyColumnCount(c.baseTable) == 1;
+            }
+        }
+        c.type = FieldValue::typeOfDeclaration(QString::fromUtf8(declared ? declared : ""));
+        columns.push_back(std::move(c));
+    }
+    return columns;
+}
+
 } // namespace
 
-ConnectionImpl::~ConnectionImpl()
+SqliteConnection::~SqliteConnection()
 {
     close();
 }
 
-void ConnectionImpl::open(const QString &path, const QString &password, bool creating)
+void SqliteConnection::open(const QString &path, const QString &password, bool creating)
 {
     close();
     const QFileInfo file(path);
@@ -128,8 +239,8 @@ void ConnectionImpl::open(const QString &path, const QString &password, bool cre
             throw Error(QStringLiteral("The database \"%1\" cannot be keyed.").arg(path), NoEncryption);
         {
             // A plain SQLite library ignores the key and would write in the clear.
-            Query cipher(*this, QStringLiteral("PRAGMA cipher_version"));
-            if (!cipher.next() || sqlite3_column_bytes(cipher.stmt(), 0) == 0)
+            SqliteRows cipher(*this, QStringLiteral("PRAGMA cipher_version"));
+            if (!cipher.next() || cipher.bytes(0).isEmpty())
                 throw Error(QStringLiteral("The SQLite library in use cannot encrypt databases; "
                                            "\"%1\" was not opened.")
                                 .arg(path),
@@ -137,23 +248,23 @@ void ConnectionImpl::open(const QString &path, const QString &password, bool cre
         }
         {
             // The first read is where a wrong key or a damaged file shows.
-            Query probe(*this, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            SqliteRows probe(*this, QStringLiteral("SELECT count(*) FROM sqlite_master"));
             probe.next();
         }
         // Settings of this connection only: opening never changes the file (its journal mode
         // is chosen once, when the file is made).
-        Query(*this, QStringLiteral("PRAGMA foreign_keys=ON")).next();
+        SqliteRows(*this, QStringLiteral("PRAGMA foreign_keys=ON")).next();
         if (creating)
-            Query(*this, QStringLiteral("PRAGMA journal_mode=WAL")).next();
-        Query(*this, QStringLiteral("PRAGMA synchronous=FULL")).next();
-        Query(*this, QStringLiteral("PRAGMA cache_size=-%1").arg(CacheKiB)).next();
+            SqliteRows(*this, QStringLiteral("PRAGMA journal_mode=WAL")).next();
+        SqliteRows(*this, QStringLiteral("PRAGMA synchronous=FULL")).next();
+        SqliteRows(*this, QStringLiteral("PRAGMA cache_size=-%1").arg(CacheKiB)).next();
     } catch (...) {
         close();
         throw;
     }
 }
 
-void ConnectionImpl::close() noexcept
+void SqliteConnection::close() noexcept
 {
     for (sqlite3_stmt *stmt : std::as_const(m_cache))
         sqlite3_finalize(stmt);
@@ -165,14 +276,14 @@ void ConnectionImpl::close() noexcept
     }
 }
 
-sqlite3 *ConnectionImpl::handle() const
+sqlite3 *SqliteConnection::handle() const
 {
     if (!m_db)
         throw Error(QStringLiteral("The database connection is closed."), NotOpen);
     return m_db;
 }
 
-void ConnectionImpl::fail(int rc) const
+void SqliteConnection::fail(int rc) const
 {
     const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db))
                                  : QString::fromUtf8(sqlite3_errstr(rc));
@@ -198,7 +309,7 @@ void ConnectionImpl::fail(int rc) const
     }
 }
 
-sqlite3_stmt *ConnectionImpl::acquire(const QString &sql)
+sqlite3_stmt *SqliteConnection::acquire(const QString &sql)
 {
     sqlite3 *db = handle();
     if (sqlite3_stmt *cached = m_cache.take(sql))
@@ -215,7 +326,7 @@ sqlite3_stmt *ConnectionImpl::acquire(const QString &sql)
     return stmt;
 }
 
-void ConnectionImpl::release(const QString &sql, sqlite3_stmt *stmt) noexcept
+void SqliteConnection::release(const QString &sql, sqlite3_stmt *stmt) noexcept
 {
     if (!stmt)
         return;
@@ -227,47 +338,28 @@ void ConnectionImpl::release(const QString &sql, sqlite3_stmt *stmt) noexcept
         sqlite3_finalize(stmt);
 }
 
-Query::Query(ConnectionImpl &connection, const QString &sql, const QVariantList &params)
-    : m_connection(connection), m_sql(sql), m_stmt(connection.acquire(sql))
+bool SqliteConnection::changedElsewhere()
 {
-    try {
-        const int expected = sqlite3_bind_parameter_count(m_stmt);
-        if (expected != params.size())
-            throw Error(QStringLiteral("The statement takes %1 values but was given %2.")
-                            .arg(expected)
-                            .arg(params.size()),
-                        SqlFailed);
-        for (int i = 0; i < params.size(); ++i)
-            bindValue(m_stmt, i + 1, params.at(i));
-    } catch (...) {
-        m_connection.release(m_sql, m_stmt);
-        throw;
-    }
+    // data_version moves when another connection commits to the file, never for our own writes.
+    SqliteRows version(*this, QStringLiteral("PRAGMA data_version"));
+    version.next();
+    const qint64 now = version.integer(0);
+    const bool changed = m_dataVersion >= 0 && now != m_dataVersion;
+    m_dataVersion = now;
+    return changed;
 }
 
-Query::~Query()
+std::unique_ptr<Rows> SqliteConnection::run(const QString &sql, const QVariantList &params)
 {
-    m_connection.release(m_sql, m_stmt);
+    return std::make_unique<SqliteRows>(*this, sql, params);
 }
 
-bool Query::next()
+std::unique_ptr<Rows> SqliteConnection::insertReturning(const QString &insertSql, const QVariantList &params,
+                                                        const QString &table, const QString &columns)
 {
-    const int rc = sqlite3_step(m_stmt);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc == SQLITE_DONE)
-        return false;
-    m_connection.fail(rc);
-}
-
-int Query::columnCount() const
-{
-    return sqlite3_column_count(m_stmt);
-}
-
-int Query::changes() const
-{
-    return sqlite3_changes(m_connection.handle());
+    SqliteRows(*this, insertSql, params).next();
+    const qlonglong rowid = sqlite3_last_insert_rowid(handle());
+    return run(u"SELECT "_s + columns + u" FROM "_s + quoteName(table) + u" WHERE rowid=?"_s, {rowid});
 }
 
 } // namespace pq::db
