@@ -8,9 +8,19 @@
 
 #include <QCoreApplication>
 #include <QTextStream>
+#include <atomic>
+#include <csignal>
 #include <cstring>
 
 namespace pq::app {
+namespace {
+
+// Ctrl+C stops a copy or a set-up at its next step; its transaction then leaves the server as it was.
+std::atomic_bool interrupted{false};
+
+extern "C" void onInterrupt(int) { interrupted = true; }
+
+} // namespace
 
 std::optional<int> runDatabaseCommand(int argc, char *argv[])
 {
@@ -33,7 +43,13 @@ std::optional<int> runDatabaseCommand(int argc, char *argv[])
                "Give the password in ~/.pgpass or PGPASSWORD instead. Nothing was done.\n";
         return 2;
     }
-    const auto progress = [&out](const QString &text) { out << text << Qt::endl; };
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+    const auto progress = [&out](const QString &text) {
+        if (interrupted)
+            throw Error(QStringLiteral("Cancelled: nothing was kept on the server."));
+        out << text << Qt::endl;
+    };
     try {
         db::Connection server(data::buildServerConnectionString(uri, QString()));
         if (create) {

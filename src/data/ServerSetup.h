@@ -11,7 +11,8 @@ class Connection;
 
 namespace pq::data {
 
-// Told each step of a set-up, for the person running it.
+// Told each step of a set-up, for the person running it. It may throw to stop the set-up: the
+// transaction then leaves the server database as it was.
 using SetupProgress = std::function<void(const QString &)>;
 
 // Makes the schema and the shipped currency list on an empty server database, in one transaction.

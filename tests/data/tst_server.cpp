@@ -183,6 +183,34 @@ private slots:
         QCOMPARE(count(server, QStringLiteral("Bank_Entry")), 250);
     }
 
+    // A copy stopped part way (Ctrl+C at the command line) keeps nothing: the server database stays
+    // empty and a second copy goes through.
+    void stoppedCopyKeepsNothing()
+    {
+        QTemporaryDir dir;
+        pq::data::createDatabase(dir.filePath(QStringLiteral("mdac.dll")), TempDatabase::Password);
+        Connection file(pq::data::buildConnectionString(dir.path(), TempDatabase::Password));
+        const int bank = TempDatabase::addBank(file, QStringLiteral("State Bank"));
+        TempDatabase::addEntry(file, {.bankId = bank, .chequeNo = 1});
+
+        TempDatabase target;
+        Connection server = target.connect();
+        server.execute({QStringLiteral("DROP SCHEMA public CASCADE"), {}});
+        server.execute({QStringLiteral("CREATE SCHEMA public"), {}});
+        const auto stopAtEntries = [](const QString &step) {
+            if (step.contains(QStringLiteral("Bank_Entry")))
+                throw pq::Error(QStringLiteral("Cancelled"));
+        };
+        QVERIFY_THROWS_EXCEPTION(pq::Error, pq::data::copyDatabase(file, server, stopAtEntries));
+        QCOMPARE(server.scalar({QStringLiteral("SELECT count(*) FROM information_schema.tables "
+                                               "WHERE table_schema = 'public'"),
+                                {}})
+                     .toInt(),
+                 0);
+        QCOMPARE(pq::data::copyDatabase(file, server).size(), 7);
+        QCOMPARE(count(server, QStringLiteral("Bank_Entry")), 1);
+    }
+
     // The server keeps the rules the forms check by, for desks that check at the same moment.
     void uniqueRules_data()
     {
