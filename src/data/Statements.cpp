@@ -38,19 +38,33 @@ db::Statement currencyById(int currencyId)
     return {QStringLiteral("SELECT * FROM Currency_Master WHERE CurrencyId = ?"), {currencyId}};
 }
 
-db::Statement paymentList()
+namespace {
+
+// The payment list, narrowed by a condition on its tables when where is not empty.
+QString paymentListSql(const QString &where)
 {
     // EntryId breaks ties between entries of one date: the later entry first.
-    return {QStringLiteral("SELECT be.EntryId AS \"EntryId\", be.EntryDate AS \"EntryDate\", "
-                           "be.ChequeNo AS \"ChequeNo\", be.ChequeDate AS \"ChequeDate\", be.Amount AS \"Amount\", "
-                           "bm.BankName AS \"BankName\", cm.Symbol AS \"Symbol\", %1 AS \"PayName\", "
-                           "be.PrintCheque AS \"PrintCheque\", be.CancledFlag AS \"CancledFlag\" "
-                           "FROM Bank_Entry AS be "
-                           "JOIN Bank_Master AS bm ON bm.BankId = be.BankId "
-                           "JOIN Currency_Master AS cm ON cm.CurrencyId = be.CurrencyId "
-                           "ORDER BY be.EntryDate DESC, be.EntryId DESC")
-                .arg(QLatin1String(PayNameSql)),
-            {}};
+    return QStringLiteral("SELECT be.EntryId AS \"EntryId\", be.EntryDate AS \"EntryDate\", "
+                          "be.ChequeNo AS \"ChequeNo\", be.ChequeDate AS \"ChequeDate\", be.Amount AS \"Amount\", "
+                          "bm.BankName AS \"BankName\", cm.Symbol AS \"Symbol\", %1 AS \"PayName\", "
+                          "be.PrintCheque AS \"PrintCheque\", be.CancledFlag AS \"CancledFlag\" "
+                          "FROM Bank_Entry AS be "
+                          "JOIN Bank_Master AS bm ON bm.BankId = be.BankId "
+                          "JOIN Currency_Master AS cm ON cm.CurrencyId = be.CurrencyId %2"
+                          "ORDER BY be.EntryDate DESC, be.EntryId DESC")
+        .arg(QLatin1String(PayNameSql), where.isEmpty() ? QString() : where + QLatin1Char(' '));
+}
+
+} // namespace
+
+db::Statement paymentList()
+{
+    return {paymentListSql(QString()), {}};
+}
+
+db::Statement paymentListEntry(int entryId)
+{
+    return {paymentListSql(QStringLiteral("WHERE be.EntryId = ?")), {entryId}};
 }
 
 db::Statement allEntries()
@@ -58,9 +72,14 @@ db::Statement allEntries()
     return {QStringLiteral("SELECT * FROM Bank_Entry"), {}};
 }
 
-db::Statement distinctPayees()
+db::Statement entryById(int entryId)
 {
-    return {QStringLiteral("SELECT Pay1, Pay2 FROM Bank_Entry WHERE Pay1 <> '' GROUP BY Pay1, Pay2"), {}};
+    return {QStringLiteral("SELECT * FROM Bank_Entry WHERE EntryId = ?"), {entryId}};
+}
+
+db::Statement payeeCounts()
+{
+    return {QStringLiteral("SELECT Pay1, Pay2, count(*) FROM Bank_Entry WHERE Pay1 <> '' GROUP BY Pay1, Pay2"), {}};
 }
 
 db::Statement latestChequeNo(int bankId)

@@ -35,10 +35,16 @@ db::Statement currencyById(int currencyId);
 // The payment list: EntryId, EntryDate, ChequeNo, ChequeDate, Amount, BankName, Symbol, PayName,
 // PrintCheque, CancledFlag; newest entry date first. It writes PrintCheque through EntryId.
 db::Statement paymentList();
+// The payment list's ORDER BY as a row set's sort terms.
+inline constexpr char PaymentListOrder[] = "EntryDate Desc, EntryId Desc";
+// The payment list's row of one entry (none when it is gone, or its bank or currency is).
+db::Statement paymentListEntry(int entryId);
 // Every entry, all columns (the editable set of the payment form and the import).
 db::Statement allEntries();
-// Each payee pair used before, Pay1 not empty.
-db::Statement distinctPayees();
+// The entry with this key, all columns (the payment shown).
+db::Statement entryById(int entryId);
+// Each payee pair used before, Pay1 not empty, with the number of entries using it.
+db::Statement payeeCounts();
 // One row (max(ChequeNo), EntryId) for the bank's latest entry, or none.
 db::Statement latestChequeNo(int bankId);
 // Entries of the bank with this cheque number (the duplicate check; the import's look-up).

@@ -2,6 +2,7 @@
 
 #include "chequebook/TwipRect.h"
 #include "forms/DataForm.h"
+#include "payments/PayeeChoices.h"
 #include "printing/ChequeSource.h"
 
 #include <QHash>
@@ -9,6 +10,8 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 
 class QCheckBox;
 class QFrame;
@@ -153,6 +156,8 @@ private:
 
     db::Connection &connection() const;
     void PopulateCombo();
+    // The payees used before, read once at load.
+    void readPayees();
 
     struct Currency
     {
@@ -171,6 +176,8 @@ private:
     void notOverChanged();
     // Steps of the bank choice.
     void suggestChequeNo(int bankId);
+    // The bank's row, or nullptr when it is not in the database.
+    const db::Recordset *bankRow(int bankId);
     void applyLayout(const db::Recordset &bank);
     // The chosen currency's row; nothing while a payment's bank is being selected, with no
     // currency chosen, or when it is not in the database.
@@ -205,6 +212,16 @@ private:
     std::unique_ptr<db::Recordset> m_rsList;
     std::unique_ptr<db::Recordset> m_rsEntry;
     std::unique_ptr<db::Recordset> m_rsTemp;
+    PayeeChoices m_payees;
+    // The payee lines of the entry an update is writing over.
+    std::optional<std::pair<QString, QString>> m_payeeReplaced;
+    // While a batch prints: each bank and currency as first read in it.
+    struct BatchLookups
+    {
+        std::unordered_map<int, std::unique_ptr<db::Recordset>> banks;
+        std::unordered_map<int, std::optional<Currency>> currencies;
+    };
+    std::unique_ptr<BatchLookups> m_batchLookups;
     QString m_strSort;
     qint16 m_bLoading = 0;
     qint16 m_bCalcMillion = 0;

@@ -163,6 +163,9 @@ struct Table
     std::vector<Column> columns;
     std::vector<quint8> deleted;
     int rows = 0;
+    // Every row in the statement's order, once a row read again by its key was put in its place
+    // (refreshKey); empty while the rows stand in the order read.
+    std::vector<int> order;
     QString name; // base table written to; empty: read-only (or in memory)
     int key = -1; // column holding that table's primary key
     bool canAdd = false;
@@ -481,18 +484,39 @@ bool matches(const Table &table, int row, const ResolvedTerm &term)
     return table.startsWith(term.field, row, term.prefix);
 }
 
+bool matchesAll(const Table &table, int row, const std::vector<ResolvedTerm> &terms)
+{
+    return std::all_of(terms.begin(), terms.end(), [&](const ResolvedTerm &term) { return matches(table, row, term); });
+}
+
 std::vector<int> filterRows(const Table &table, const std::vector<ResolvedTerm> &terms)
 {
     std::vector<int> rows;
     rows.reserve(size_t(table.rows));
-    for (int row = 0; row < table.rows; ++row) {
-        if (table.deleted[size_t(row)])
-            continue;
-        if (std::all_of(terms.begin(), terms.end(),
-                        [&](const ResolvedTerm &term) { return matches(table, row, term); }))
+    const auto take = [&](int row) {
+        if (!table.deleted[size_t(row)] && matchesAll(table, row, terms))
             rows.push_back(row);
+    };
+    if (table.order.empty()) {
+        for (int row = 0; row < table.rows; ++row)
+            take(row);
+    } else {
+        for (int row : table.order)
+            take(row);
     }
     return rows;
+}
+
+// Negative, zero or positive as row a comes before, with or after row b in the statement's order:
+// by its ORDER BY terms, then as read (a row read again comes after those it ties with).
+int compareInOrder(const Table &table, const std::vector<ResolvedSort> &order, int a, int b)
+{
+    for (const ResolvedSort &term : order) {
+        const int c = table.compare(term.field, a, b);
+        if (c != 0)
+            return term.descending ? -c : c;
+    }
+    return a < b ? -1 : (a > b ? 1 : 0);
 }
 
 std::vector<int> sortRows(const Table &table, std::vector<int> rows, const std::optional<ResolvedSort> &sort)
@@ -543,6 +567,11 @@ struct RecordsetData
     std::vector<int> insertFields;
     QString insertSql;
     QString readBackColumns;
+
+    // Whether the rows held follow the statement order refreshKey was last given; unknown after
+    // every read of the whole statement.
+    QString checkedOrder;
+    std::optional<bool> followsOrder;
 
     void requireOpen() const
     {
@@ -687,8 +716,103 @@ void Recordset::requery()
     s.filtered = std::move(filtered);
     s.view = std::move(view);
     s.pending.assign(s.table.columns.size(), std::nullopt);
+    s.followsOrder.reset();
     s.position = 0;
     emit rowsReset();
+    emit currentRowChanged(s.position);
+}
+
+void Recordset::refreshKey(const QVariant &key, const Statement &readBack, const QString &statementOrder)
+{
+    d->requireOpen();
+    RecordsetData &s = *d;
+    if (s.inMemory)
+        return;
+    std::vector<ResolvedSort> order;
+    for (const QString &term : statementOrder.split(u',', Qt::SkipEmptyParts)) {
+        if (const std::optional<ResolvedSort> resolved = resolveSort(s.table, term))
+            order.push_back(*resolved);
+    }
+    const int keyField = s.table.key;
+    if (s.checkedOrder != statementOrder)
+        s.followsOrder.reset();
+    s.checkedOrder = statementOrder;
+    if (!s.followsOrder) {
+        // Checked once per read of the statement: from then on every row put in is put in order.
+        bool follows = keyField >= 0 && s.table.columns[size_t(keyField)].storage == Storage::Int
+                       && s.table.order.empty() && !order.empty();
+        for (int row = 1; follows && row < s.table.rows; ++row)
+            follows = compareInOrder(s.table, order, row - 1, row) < 0;
+        s.followsOrder = follows;
+    }
+    if (!*s.followsOrder) {
+        requery();
+        return;
+    }
+
+    // The rows are read before anything changes: a failure leaves the list as it was.
+    const std::unique_ptr<Rows> rows = s.connection->run(readBack.sql, readBack.params);
+    if (rows->columnCount() != int(s.table.columns.size()))
+        throw Error(QStringLiteral("The record read again does not have the list's fields."), SqlFailed);
+    Table &t = s.table;
+    std::vector<Interner> interners(t.columns.size());
+    const int first = t.rows;
+    while (rows->next())
+        t.loadRow(*rows, interners);
+    const int last = t.rows;
+
+    dropPending();
+    if (t.order.empty()) {
+        t.order.resize(size_t(first));
+        for (int row = 0; row < first; ++row)
+            t.order[size_t(row)] = row;
+    }
+    const Column &keyColumn = t.columns[size_t(keyField)];
+    const qint64 wanted = key.toLongLong();
+    const auto eraseFrom = [](std::vector<int> &rows, int row) {
+        const auto at = std::find(rows.begin(), rows.end(), row);
+        if (at == rows.end())
+            return -1;
+        const int index = int(at - rows.begin());
+        rows.erase(at);
+        return index;
+    };
+    for (int row = 0; row < first; ++row) {
+        if (t.deleted[size_t(row)] || keyColumn.nulls[size_t(row)] || keyColumn.ints[size_t(row)] != wanted)
+            continue;
+        t.deleted[size_t(row)] = 1;
+        eraseFrom(t.order, row);
+        if (eraseFrom(s.filtered, row) < 0)
+            continue;
+        const auto at = std::find(s.view.begin(), s.view.end(), row);
+        const int index = int(at - s.view.begin());
+        emit rowAboutToBeRemoved(index);
+        s.view.erase(at);
+        emit rowRemoved(index);
+    }
+
+    const auto inOrder = [&](int a, int b) { return compareInOrder(t, order, a, b) < 0; };
+    const auto inView = [&](int a, int b) {
+        if (s.sort) {
+            const int c = t.compare(s.sort->field, a, b);
+            if (c != 0)
+                return s.sort->descending ? c > 0 : c < 0;
+        }
+        return inOrder(a, b);
+    };
+    int shownAt = -1;
+    for (int row = first; row < last; ++row) {
+        t.order.insert(std::upper_bound(t.order.begin(), t.order.end(), row, inOrder), row);
+        if (!matchesAll(t, row, s.terms))
+            continue;
+        s.filtered.insert(std::upper_bound(s.filtered.begin(), s.filtered.end(), row, inOrder), row);
+        const auto at = std::upper_bound(s.view.begin(), s.view.end(), row, inView);
+        shownAt = int(at - s.view.begin());
+        emit rowAboutToBeInserted(shownAt);
+        s.view.insert(at, row);
+        emit rowInserted(shownAt);
+    }
+    s.position = shownAt >= 0 ? shownAt : 0;
     emit currentRowChanged(s.position);
 }
 
@@ -1007,6 +1131,10 @@ void Recordset::update()
         s.table.loadRow(*readBack, interners);
         row = s.table.rows - 1;
     }
+    // Shown last, wherever the statement would place it.
+    if (!s.table.order.empty())
+        s.table.order.push_back(row);
+    s.followsOrder = false;
     const int at = int(s.view.size());
     emit rowAboutToBeInserted(at);
     s.filtered.push_back(row);

@@ -53,6 +53,14 @@ public:
     bool isOpen() const;
     // Runs the statement again; filter and sort stay in force; current: the first row.
     void requery();
+    // Reads the rows of one key again with readBack (the row set's statement narrowed to that key,
+    // same columns) in place of those held: a row the statement now returns is put in its place
+    // under the filter and sort, one it no longer returns goes. So a save or a delete shows
+    // without every row read again. statementOrder is the statement's ORDER BY as sort terms
+    // ("EntryDate Desc, EntryId Desc"); when the rows held do not follow it (an engine that orders
+    // NULLs otherwise), the whole statement is read again instead. Current: that row when it is
+    // shown, else the first row, as after a re-query.
+    void refreshKey(const QVariant &key, const Statement &readBack, const QString &statementOrder);
 
     int fieldCount() const;
     QString fieldName(int field) const;
