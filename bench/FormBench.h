@@ -13,8 +13,8 @@
 #include <QPrinter>
 #include <cstdio>
 
-// The printer dialog chooses pdfPath on A4 (and is cancelled while there is none) and the
-// landscape question is answered No; any other message box is a fault of the run, so it is
+// The printer dialog chooses pdfPath on A4 (and is cancelled while there is none), the landscape
+// question is answered No and a delete Yes; any other message box is a fault of the run, so it is
 // counted and printed.
 class BenchDialogs final : public pq::ui::Dialogs
 {
@@ -26,6 +26,8 @@ public:
     {
         if (message.text == QLatin1String("Print In Landscape"))
             return pq::ui::MsgAnswer::No;
+        if (message.text == QLatin1String("Delete Entry"))
+            return pq::ui::MsgAnswer::Yes;
         ++faults;
         std::fprintf(stderr, "message box: %s\n", qPrintable(message.text));
         return pq::ui::buttonsOf(message.buttons).first();
