@@ -130,7 +130,7 @@ void paymentFormOpen(benchmark::State &state)
         pq::db::Recordset currencies;
         currencies.open(c, pq::data::Statements::currencyChoice());
         pq::db::Recordset payees;
-        payees.open(c, pq::data::Statements::payeeCounts());
+        payees.open(c, pq::data::Statements::distinctPayees());
         benchmark::DoNotOptimize(list.recordCount() + entries.recordCount());
     }
 }

@@ -247,8 +247,7 @@ int shownEntryId()
 // What the form reads when it opens with its first entry shown.
 void rawOpen(RawDatabase &raw, int firstEntry)
 {
-    raw.run(S::paymentList());
-    raw.run(S::payeeCounts());
+    raw.run(S::paymentListRows());
     raw.run(S::bankList());
     raw.run(S::currencyChoice());
     raw.run(S::entryById(firstEntry));

@@ -41,30 +41,35 @@ db::Statement currencyById(int currencyId)
 namespace {
 
 // The payment list, narrowed by a condition on its tables when where is not empty.
-QString paymentListSql(const QString &where)
+QString paymentListSql(const QString &where, bool ordered)
 {
-    // EntryId breaks ties between entries of one date: the later entry first.
     return QStringLiteral("SELECT be.EntryId AS \"EntryId\", be.EntryDate AS \"EntryDate\", "
                           "be.ChequeNo AS \"ChequeNo\", be.ChequeDate AS \"ChequeDate\", be.Amount AS \"Amount\", "
                           "bm.BankName AS \"BankName\", cm.Symbol AS \"Symbol\", %1 AS \"PayName\", "
                           "be.PrintCheque AS \"PrintCheque\", be.CancledFlag AS \"CancledFlag\" "
                           "FROM Bank_Entry AS be "
                           "JOIN Bank_Master AS bm ON bm.BankId = be.BankId "
-                          "JOIN Currency_Master AS cm ON cm.CurrencyId = be.CurrencyId %2"
-                          "ORDER BY be.EntryDate DESC, be.EntryId DESC")
-        .arg(QLatin1String(PayNameSql), where.isEmpty() ? QString() : where + QLatin1Char(' '));
+                          "JOIN Currency_Master AS cm ON cm.CurrencyId = be.CurrencyId%2%3")
+        .arg(QLatin1String(PayNameSql), where.isEmpty() ? QString() : QLatin1Char(' ') + where,
+             // EntryId breaks ties between entries of one date: the later entry first.
+             ordered ? QStringLiteral(" ORDER BY be.EntryDate DESC, be.EntryId DESC") : QString());
 }
 
 } // namespace
 
 db::Statement paymentList()
 {
-    return {paymentListSql(QString()), {}};
+    return {paymentListSql(QString(), true), {}};
+}
+
+db::Statement paymentListRows()
+{
+    return {paymentListSql(QString(), false), {}};
 }
 
 db::Statement paymentListEntry(int entryId)
 {
-    return {paymentListSql(QStringLiteral("WHERE be.EntryId = ?")), {entryId}};
+    return {paymentListSql(QStringLiteral("WHERE be.EntryId = ?"), false), {entryId}};
 }
 
 db::Statement allEntries()
@@ -77,9 +82,9 @@ db::Statement entryById(int entryId)
     return {QStringLiteral("SELECT * FROM Bank_Entry WHERE EntryId = ?"), {entryId}};
 }
 
-db::Statement payeeCounts()
+db::Statement distinctPayees()
 {
-    return {QStringLiteral("SELECT Pay1, Pay2, count(*) FROM Bank_Entry WHERE Pay1 <> '' GROUP BY Pay1, Pay2"), {}};
+    return {QStringLiteral("SELECT Pay1, Pay2 FROM Bank_Entry WHERE Pay1 <> '' GROUP BY Pay1, Pay2"), {}};
 }
 
 db::Statement latestChequeNo(int bankId)

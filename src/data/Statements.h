@@ -35,7 +35,9 @@ db::Statement currencyById(int currencyId);
 // The payment list: EntryId, EntryDate, ChequeNo, ChequeDate, Amount, BankName, Symbol, PayName,
 // PrintCheque, CancledFlag; newest entry date first. It writes PrintCheque through EntryId.
 db::Statement paymentList();
-// The payment list's ORDER BY as a row set's sort terms.
+// The payment list's rows without its ORDER BY, and that order as a row set puts them in: in
+// memory the order of a large register costs a fraction of what the engine takes for it.
+db::Statement paymentListRows();
 inline constexpr char PaymentListOrder[] = "EntryDate Desc, EntryId Desc";
 // The payment list's row of one entry (none when it is gone, or its bank or currency is).
 db::Statement paymentListEntry(int entryId);
@@ -43,8 +45,8 @@ db::Statement paymentListEntry(int entryId);
 db::Statement allEntries();
 // The entry with this key, all columns (the payment shown).
 db::Statement entryById(int entryId);
-// Each payee pair used before, Pay1 not empty, with the number of entries using it.
-db::Statement payeeCounts();
+// Each payee pair used before, Pay1 not empty.
+db::Statement distinctPayees();
 // One row (max(ChequeNo), EntryId) for the bank's latest entry, or none.
 db::Statement latestChequeNo(int bankId);
 // Entries of the bank with this cheque number (the duplicate check; the import's look-up).

@@ -1,33 +1,40 @@
 #include "payments/PayeeChoices.h"
 
+#include <algorithm>
+
 namespace pq::payments {
+
+QString PayeeChoices::joined(const QString &pay1, const QString &pay2)
+{
+    if (pay2.isEmpty())
+        return pay1;
+    if (pay1.isEmpty())
+        return pay2;
+    return pay1 + QLatin1Char(' ') + pay2;
+}
 
 void PayeeChoices::clear()
 {
-    m_pairs.clear();
+    m_counts.clear();
 }
 
-void PayeeChoices::add(const QString &pay1, const QString &pay2, int count)
+void PayeeChoices::add(const QString &payee)
 {
-    // Entries without a first line were never offered.
-    if (pay1.isEmpty() || count <= 0)
-        return;
-    m_pairs[{pay1, pay2}] += count;
+    if (!payee.isEmpty())
+        ++m_counts[payee];
 }
 
-void PayeeChoices::remove(const QString &pay1, const QString &pay2)
+void PayeeChoices::remove(const QString &payee)
 {
-    const auto found = m_pairs.find({pay1, pay2});
-    if (found != m_pairs.end() && --found->second <= 0)
-        m_pairs.erase(found);
+    const auto found = m_counts.find(payee);
+    if (found != m_counts.end() && --*found <= 0)
+        m_counts.erase(found);
 }
 
 QStringList PayeeChoices::texts() const
 {
-    QStringList texts;
-    texts.reserve(qsizetype(m_pairs.size()));
-    for (const auto &[pair, count] : m_pairs)
-        texts << (pair.second.isEmpty() ? pair.first : pair.first + QLatin1Char(' ') + pair.second);
+    QStringList texts = m_counts.keys();
+    std::sort(texts.begin(), texts.end());
     return texts;
 }
 

@@ -391,16 +391,16 @@ void frmPayment::onLoad()
     m_rsList = std::make_unique<Recordset>();
     m_rsEntry = std::make_unique<Recordset>();
     m_cn = std::make_unique<db::Connection>(data::openDatabase(forms::FormResources::current().ConnectionString));
-    m_rsList->open(*m_cn, data::Statements::paymentList());
+    m_rsList->open(*m_cn, data::Statements::paymentListRows(), QLatin1String(data::Statements::PaymentListOrder));
     TDBGrid1->setDataSource(m_rsList.get());
     // The shown payment is read by its key as it is shown: no second copy of every entry.
     m_rsEntry->open(*m_cn, data::Statements::newEntries());
     // An entry written is read again into the list, which then shows it in its place.
     const auto written = [this](int row) {
-        m_payees.add(m_rsEntry->valueAt(row, m_rsEntry->fieldIndex(column("Pay1"))).toString(),
-                     m_rsEntry->valueAt(row, m_rsEntry->fieldIndex(column("Pay2"))).toString());
+        m_payees.add(PayeeChoices::joined(m_rsEntry->valueAt(row, m_rsEntry->fieldIndex(column("Pay1"))).toString(),
+                                          m_rsEntry->valueAt(row, m_rsEntry->fieldIndex(column("Pay2"))).toString()));
         if (m_payeeReplaced)
-            m_payees.remove(m_payeeReplaced->first, m_payeeReplaced->second);
+            m_payees.remove(*m_payeeReplaced);
         m_payeeReplaced.reset();
         requeryList(m_rsEntry->valueAt(row, m_rsEntry->fieldIndex(column("EntryId"))).toInt());
     };
@@ -414,10 +414,11 @@ void frmPayment::onLoad()
 
 void frmPayment::readPayees()
 {
+    // From the list's rows, read already: grouping every payment again would double the opening.
     m_payees.clear();
-    m_rsTemp->open(*m_cn, data::Statements::payeeCounts());
-    for (; !m_rsTemp->isEOF(); m_rsTemp->moveNext())
-        m_payees.add(m_rsTemp->value(0).toString(), m_rsTemp->value(1).toString(), m_rsTemp->value(2).toInt());
+    const int payName = m_rsList->fieldIndex(column("PayName"));
+    for (int row = 0; row < m_rsList->recordCount(); ++row)
+        m_payees.add(m_rsList->displayText(row, payName));
 }
 
 void frmPayment::onUnload()
@@ -722,7 +723,7 @@ void frmPayment::AddToDatabase()
     // The payee an update replaces leaves the payee choices once the update is written.
     m_payeeReplaced.reset();
     if (rs.editMode() == Recordset::EditMode::None)
-        m_payeeReplaced.emplace(rs.value(column("Pay1")).toString(), rs.value(column("Pay2")).toString());
+        m_payeeReplaced = PayeeChoices::joined(rs.value(column("Pay1")).toString(), rs.value(column("Pay2")).toString());
     rs.setValue(column("BankId"), cmbBankName->id());
     rs.setValue(column("ChequeNo"), txtChequeNo->text());
     rs.setValue(column("EntryDate"), dtpEntryDate->date());
@@ -823,16 +824,15 @@ void frmPayment::deleteClicked()
     if (ui::msgBox(deleteQuestion(), MsgButtons::YesNo, MsgIcon::None, form()) != MsgAnswer::Yes)
         return;
     const int entryId = currentEntryId();
-    const QString pay1 = m_rsEntry->value(column("Pay1")).toString();
-    const QString pay2 = m_rsEntry->value(column("Pay2")).toString();
+    const QString payee =
+        PayeeChoices::joined(m_rsEntry->value(column("Pay1")).toString(), m_rsEntry->value(column("Pay2")).toString());
     m_rsEntry->deleteCurrent();
-    m_payees.remove(pay1, pay2);
+    m_payees.remove(payee);
     ClearField();
     {
         // The list drops the entry and goes to its first row, as a re-query would.
         QScopedValueRollback moving(m_movingList, true);
-        m_rsList->refreshKey(entryId, data::Statements::paymentListEntry(entryId),
-                             QLatin1String(data::Statements::PaymentListOrder));
+        m_rsList->refreshKey(entryId, data::Statements::paymentListEntry(entryId));
     }
     listRowChanged();
 }
@@ -855,8 +855,7 @@ void frmPayment::requeryList(int entryId)
         QScopedValueRollback moving(m_movingList, true);
         // Only this entry is read again; the list's current row is then the entry, or its first
         // row when the filter hides it.
-        m_rsList->refreshKey(entryId, data::Statements::paymentListEntry(entryId),
-                             QLatin1String(data::Statements::PaymentListOrder));
+        m_rsList->refreshKey(entryId, data::Statements::paymentListEntry(entryId));
     });
 }
 

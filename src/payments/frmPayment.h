@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
-#include <utility>
 
 class QCheckBox;
 class QFrame;
@@ -156,7 +155,7 @@ private:
 
     db::Connection &connection() const;
     void PopulateCombo();
-    // The payees used before, read once at load.
+    // The payees used before, taken once the list is read.
     void readPayees();
 
     struct Currency
@@ -213,8 +212,8 @@ private:
     std::unique_ptr<db::Recordset> m_rsEntry;
     std::unique_ptr<db::Recordset> m_rsTemp;
     PayeeChoices m_payees;
-    // The payee lines of the entry an update is writing over.
-    std::optional<std::pair<QString, QString>> m_payeeReplaced;
+    // The payee of the entry an update is writing over.
+    std::optional<QString> m_payeeReplaced;
     // While a batch prints: each bank and currency as first read in it.
     struct BatchLookups
     {

@@ -212,10 +212,9 @@ private slots:
         rs.open(c, Statements::allEntries());
         QCOMPARE(rs.recordCount(), 3);
 
-        rs.open(c, Statements::payeeCounts());
+        rs.open(c, Statements::distinctPayees());
         QCOMPARE(rs.recordCount(), 1);
         QCOMPARE(rs.value(QStringLiteral("Pay2")).toString(), QStringLiteral("Kumar"));
-        QCOMPARE(rs.value(2).toInt(), 2);
     }
 
     void currencyChoices()

@@ -826,7 +826,7 @@ void TestPayment::listAfterAChangeEqualsAFreshOpen()
 
     // The payees offered next are those the payments now use.
     pq::db::Recordset pairs;
-    pairs.open(*m_cn, pq::data::Statements::payeeCounts());
+    pairs.open(*m_cn, pq::data::Statements::distinctPayees());
     QStringList used;
     for (; !pairs.isEOF(); pairs.moveNext())
         used << pairs.value(0).toString();

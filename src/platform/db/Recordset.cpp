@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QHash>
 #include <algorithm>
+#include <numeric>
 #include <optional>
 
 namespace pq::db {
@@ -57,8 +58,8 @@ struct Column
     }
 };
 
-// Repeated texts (bank names, symbols) share one QString; columns of mostly distinct texts stop
-// trying after a while.
+// Repeated texts (bank names, symbols, payees paid again and again) share one QString; a column of
+// mostly distinct texts stops trying after a while.
 class Interner
 {
 public:
@@ -68,11 +69,13 @@ public:
             return QStringLiteral("");
         if (!m_active)
             return QString::fromUtf8(bytes);
+        ++m_lookups;
         const auto found = m_seen.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
         if (found != m_seen.cend())
             return *found;
         QString text = QString::fromUtf8(bytes);
-        if (m_seen.size() >= 512) {
+        // Judged once enough texts were seen: most of them new means little to share.
+        if (m_seen.size() >= MaxKept || (m_lookups >= 8192 && m_seen.size() * 2 > m_lookups)) {
             m_active = false;
             m_seen.clear();
         } else {
@@ -82,7 +85,9 @@ public:
     }
 
 private:
+    static constexpr qsizetype MaxKept = 65536;
     QHash<QByteArray, QString> m_seen;
+    qsizetype m_lookups = 0;
     bool m_active = true;
 };
 
@@ -163,8 +168,9 @@ struct Table
     std::vector<Column> columns;
     std::vector<quint8> deleted;
     int rows = 0;
-    // Every row in the statement's order, once a row read again by its key was put in its place
-    // (refreshKey); empty while the rows stand in the order read.
+    // When the rows are put in order in memory: every row in that order (rows read again by their
+    // key are put in their place in it). Otherwise the rows stand in the order read.
+    bool ordered = false;
     std::vector<int> order;
     QString name; // base table written to; empty: read-only (or in memory)
     int key = -1; // column holding that table's primary key
@@ -497,7 +503,7 @@ std::vector<int> filterRows(const Table &table, const std::vector<ResolvedTerm> 
         if (!table.deleted[size_t(row)] && matchesAll(table, row, terms))
             rows.push_back(row);
     };
-    if (table.order.empty()) {
+    if (!table.ordered) {
         for (int row = 0; row < table.rows; ++row)
             take(row);
     } else {
@@ -507,8 +513,8 @@ std::vector<int> filterRows(const Table &table, const std::vector<ResolvedTerm> 
     return rows;
 }
 
-// Negative, zero or positive as row a comes before, with or after row b in the statement's order:
-// by its ORDER BY terms, then as read (a row read again comes after those it ties with).
+// Negative, zero or positive as row a comes before, with or after row b in the row set's own
+// order: by its terms, then as read (a row read again comes after those it ties with).
 int compareInOrder(const Table &table, const std::vector<ResolvedSort> &order, int a, int b)
 {
     for (const ResolvedSort &term : order) {
@@ -531,6 +537,17 @@ std::vector<int> sortRows(const Table &table, std::vector<int> rows, const std::
                              [&](int a, int b) { return table.compare(field, a, b) < 0; });
     }
     return rows;
+}
+
+// "Col Desc, Col Asc, ...": the terms of a row set's own order.
+std::vector<ResolvedSort> resolveOrder(const Table &table, const QString &text)
+{
+    std::vector<ResolvedSort> order;
+    for (const QString &term : text.split(u',', Qt::SkipEmptyParts)) {
+        if (const std::optional<ResolvedSort> resolved = resolveSort(table, term))
+            order.push_back(*resolved);
+    }
+    return order;
 }
 
 [[noreturn]] void noCurrentRow()
@@ -568,10 +585,8 @@ struct RecordsetData
     QString insertSql;
     QString readBackColumns;
 
-    // Whether the rows held follow the statement order refreshKey was last given; unknown after
-    // every read of the whole statement.
-    QString checkedOrder;
-    std::optional<bool> followsOrder;
+    // The order the rows are put in after reading, instead of the statement's.
+    QString orderText;
 
     void requireOpen() const
     {
@@ -607,6 +622,14 @@ struct RecordsetData
         std::vector<Interner> interners(fresh.columns.size());
         while (rows->next())
             fresh.loadRow(*rows, interners);
+        if (!orderText.isEmpty()) {
+            const std::vector<ResolvedSort> order = resolveOrder(fresh, orderText);
+            fresh.ordered = true;
+            fresh.order.resize(size_t(fresh.rows));
+            std::iota(fresh.order.begin(), fresh.order.end(), 0);
+            std::sort(fresh.order.begin(), fresh.order.end(),
+                      [&](int a, int b) { return compareInOrder(fresh, order, a, b) < 0; });
+        }
         return fresh;
     }
 
@@ -641,11 +664,12 @@ Recordset::Recordset(QObject *parent) : QObject(parent), d(std::make_unique<Reco
 
 Recordset::~Recordset() = default;
 
-void Recordset::open(Connection &connection, const Statement &statement)
+void Recordset::open(Connection &connection, const Statement &statement, const QString &order)
 {
     auto fresh = std::make_unique<RecordsetData>();
     fresh->connection = connection.impl();
     fresh->statement = statement;
+    fresh->orderText = order;
     if (!fresh->connection || !fresh->connection->isOpen())
         throw Error(QStringLiteral("The database connection is closed."), NotOpen);
     fresh->table = fresh->load();
@@ -716,39 +740,24 @@ void Recordset::requery()
     s.filtered = std::move(filtered);
     s.view = std::move(view);
     s.pending.assign(s.table.columns.size(), std::nullopt);
-    s.followsOrder.reset();
     s.position = 0;
     emit rowsReset();
     emit currentRowChanged(s.position);
 }
 
-void Recordset::refreshKey(const QVariant &key, const Statement &readBack, const QString &statementOrder)
+void Recordset::refreshKey(const QVariant &key, const Statement &readBack)
 {
     d->requireOpen();
     RecordsetData &s = *d;
     if (s.inMemory)
         return;
-    std::vector<ResolvedSort> order;
-    for (const QString &term : statementOrder.split(u',', Qt::SkipEmptyParts)) {
-        if (const std::optional<ResolvedSort> resolved = resolveSort(s.table, term))
-            order.push_back(*resolved);
-    }
     const int keyField = s.table.key;
-    if (s.checkedOrder != statementOrder)
-        s.followsOrder.reset();
-    s.checkedOrder = statementOrder;
-    if (!s.followsOrder) {
-        // Checked once per read of the statement: from then on every row put in is put in order.
-        bool follows = keyField >= 0 && s.table.columns[size_t(keyField)].storage == Storage::Int
-                       && s.table.order.empty() && !order.empty();
-        for (int row = 1; follows && row < s.table.rows; ++row)
-            follows = compareInOrder(s.table, order, row - 1, row) < 0;
-        s.followsOrder = follows;
-    }
-    if (!*s.followsOrder) {
+    // Without an order of its own a row's place is the engine's to say: everything is read again.
+    if (!s.table.ordered || keyField < 0 || s.table.columns[size_t(keyField)].storage != Storage::Int) {
         requery();
         return;
     }
+    const std::vector<ResolvedSort> order = resolveOrder(s.table, s.orderText);
 
     // The rows are read before anything changes: a failure leaves the list as it was.
     const std::unique_ptr<Rows> rows = s.connection->run(readBack.sql, readBack.params);
@@ -762,11 +771,6 @@ void Recordset::refreshKey(const QVariant &key, const Statement &readBack, const
     const int last = t.rows;
 
     dropPending();
-    if (t.order.empty()) {
-        t.order.resize(size_t(first));
-        for (int row = 0; row < first; ++row)
-            t.order[size_t(row)] = row;
-    }
     const Column &keyColumn = t.columns[size_t(keyField)];
     const qint64 wanted = key.toLongLong();
     const auto eraseFrom = [](std::vector<int> &rows, int row) {
@@ -1131,10 +1135,9 @@ void Recordset::update()
         s.table.loadRow(*readBack, interners);
         row = s.table.rows - 1;
     }
-    // Shown last, wherever the statement would place it.
-    if (!s.table.order.empty())
+    // Shown last, wherever its order would place it.
+    if (s.table.ordered)
         s.table.order.push_back(row);
-    s.followsOrder = false;
     const int at = int(s.view.size());
     emit rowAboutToBeInserted(at);
     s.filtered.push_back(row);

@@ -647,7 +647,7 @@ private slots:
                                               .amount = QString::number(50 * (i % 5) + 1),
                                               .pay1 = QLatin1String(payees[i])});
         Recordset list;
-        list.open(c, Statements::paymentList());
+        list.open(c, Statements::paymentListRows(), QLatin1String(Statements::PaymentListOrder));
         list.setFilter(filter);
         list.setSort(sort);
         list.moveLast();
@@ -661,9 +661,9 @@ private slots:
                                                    .pay1 = QStringLiteral("Zoe")});
         else
             other.execute({change, {entry}});
-        list.refreshKey(entry, Statements::paymentListEntry(entry),
-                        QLatin1String(pq::data::Statements::PaymentListOrder));
+        list.refreshKey(entry, Statements::paymentListEntry(entry));
 
+        // The engine's own order of the statement.
         Recordset fresh;
         fresh.open(c, Statements::paymentList());
         fresh.setFilter(filter);
@@ -685,21 +685,18 @@ private slots:
         QCOMPARE(entryIds(list), entryIds(fresh));
     }
 
-    // Rows that do not follow the order given cannot have a row put in its place: all are read.
-    void refreshKeyReadsAllWhenTheOrderDoesNotHold()
+    // Without an order of its own the row set cannot place a row: it reads them all again.
+    void refreshKeyWithoutAnOrderReadsAll()
     {
         TempDatabase db;
         Connection c = db.connect();
         const int bank = TempDatabase::addBank(c, QStringLiteral("Bank"));
-        // Newest first: Zed, then Abe.
-        const int first = TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 1, .pay1 = QStringLiteral("Abe")});
-        TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 2, .pay1 = QStringLiteral("Zed")});
+        const int first = TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 1});
         Recordset list;
         list.open(c, Statements::paymentList());
-        const int elsewhere = TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 3});
-        list.refreshKey(first, Statements::paymentListEntry(first), QStringLiteral("PayName Asc"));
-        QCOMPARE(list.recordCount(), 3);
-        QVERIFY(entryIds(list).contains(elsewhere));
+        const int elsewhere = TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 2});
+        list.refreshKey(first, Statements::paymentListEntry(first));
+        QCOMPARE(entryIds(list), (Ids{elsewhere, first}));
     }
 
     // The import's grid rows live in a row set with no table behind it.
