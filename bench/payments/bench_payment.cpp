@@ -125,7 +125,7 @@ class RawDatabase
 public:
     explicit RawDatabase(const QString &path)
     {
-        sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         const QByteArray key = TempDatabase::Password.toUtf8();
         sqlite3_key(m_db, key.constData(), int(key.size()));
         sqlite3_busy_timeout(m_db, 5000);

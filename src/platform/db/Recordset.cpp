@@ -10,6 +10,8 @@
 #include <QDate>
 #include <QHash>
 #include <algorithm>
+#include <limits>
+#include <tuple>
 #include <numeric>
 #include <optional>
 
@@ -17,7 +19,9 @@ namespace pq::db {
 using namespace Qt::StringLiterals;
 namespace {
 
-// How a column's values are kept: one typed vector per column keeps 100,000 rows small.
+// How a column's values are kept: one typed vector per column keeps a million rows small. An
+// expression without a declared type (Var) keeps its texts like a text column and any other value
+// beside them, as read.
 enum class Storage { Int, Real, Text, Var };
 
 Storage storageOf(FieldType type)
@@ -43,10 +47,10 @@ struct Column
     std::vector<qint64> ints;
     std::vector<double> reals;
     std::vector<QString> texts;
-    std::vector<QVariant> vars;
     std::vector<quint8> nulls;
     // Rows whose value does not fit the column's type (text typed into a number column by another
-    // program), kept as read so they are shown, refused by a reader and matched by a write check.
+    // program; a number in a Var column), kept as read so they are shown, refused by a reader and
+    // matched by a write check.
     QHash<int, QVariant> foreign;
 
     const QVariant *foreignAt(int row) const
@@ -183,8 +187,8 @@ struct Table
             switch (c.storage) {
             case Storage::Int: c.ints.push_back(0); break;
             case Storage::Real: c.reals.push_back(0); break;
-            case Storage::Text: c.texts.emplace_back(); break;
-            case Storage::Var: c.vars.emplace_back(); break;
+            case Storage::Text:
+            case Storage::Var: c.texts.emplace_back(); break;
             }
         }
         deleted.push_back(0);
@@ -200,9 +204,8 @@ struct Table
             return *value;
         switch (c.storage) {
         case Storage::Text:
-            return c.texts[size_t(row)];
         case Storage::Var:
-            return c.vars[size_t(row)];
+            return c.texts[size_t(row)];
         case Storage::Real:
             if (c.type == FieldType::Single)
                 return QVariant(float(c.reals[size_t(row)]));
@@ -228,8 +231,8 @@ struct Table
         if (const QVariant *value = c.foreignAt(row))
             return *value;
         switch (c.storage) {
-        case Storage::Text: return c.texts[size_t(row)];
-        case Storage::Var: return c.vars[size_t(row)];
+        case Storage::Text:
+        case Storage::Var: return c.texts[size_t(row)];
         case Storage::Real: return c.reals[size_t(row)];
         case Storage::Int: break;
         }
@@ -252,7 +255,12 @@ struct Table
             return;
         switch (c.storage) {
         case Storage::Text: c.texts[r] = value.toString(); return;
-        case Storage::Var: c.vars[r] = value; return;
+        case Storage::Var:
+            if (value.typeId() == QMetaType::QString)
+                c.texts[r] = value.toString();
+            else
+                c.foreign.insert(row, value);
+            return;
         case Storage::Real: c.reals[r] = value.toDouble(); return;
         case Storage::Int: break;
         }
@@ -300,9 +308,9 @@ struct Table
                 break;
             case Storage::Var:
                 if (kind == CellKind::Text)
-                    c.vars[r] = interners[i].text(rows.bytes(index));
+                    c.texts[r] = interners[i].text(rows.bytes(index));
                 else
-                    c.vars[r] = rows.variant(index);
+                    c.foreign.insert(row, rows.variant(index));
                 break;
             }
         }
@@ -346,7 +354,7 @@ struct Table
             return {};
         if (c.foreignAt(row))
             return FieldValue::displayText(cell(field, row));
-        if (c.storage == Storage::Text)
+        if (c.storage == Storage::Text || c.storage == Storage::Var)
             return c.texts[size_t(row)];
         if (c.storage == Storage::Int) {
             char16_t text[CellTextLength];
@@ -361,7 +369,7 @@ struct Table
         const Column &c = columns[size_t(field)];
         if (c.nulls[size_t(row)])
             return prefix.isEmpty();
-        if (c.storage == Storage::Text)
+        if (c.storage == Storage::Text || (c.storage == Storage::Var && !c.foreignAt(row)))
             return c.texts[size_t(row)].startsWith(prefix, Qt::CaseInsensitive);
         if (c.storage == Storage::Int) {
             char16_t text[CellTextLength];
@@ -415,9 +423,12 @@ struct Table
         case Storage::Text:
             return c.texts[size_t(a)].compare(c.texts[size_t(b)], Qt::CaseInsensitive);
         case Storage::Var:
+            // Two texts compare as their QVariants would: in every letter's case.
+            if (!c.foreignAt(a) && !c.foreignAt(b))
+                return c.texts[size_t(a)].compare(c.texts[size_t(b)]);
             break;
         }
-        const QPartialOrdering order = QVariant::compare(c.vars[size_t(a)], c.vars[size_t(b)]);
+        const QPartialOrdering order = QVariant::compare(cell(field, a), cell(field, b));
         if (order == QPartialOrdering::Less)
             return -1;
         if (order == QPartialOrdering::Greater)
@@ -550,6 +561,43 @@ std::vector<ResolvedSort> resolveOrder(const Table &table, const QString &text)
     return order;
 }
 
+// Every row in the order given. Whole-number terms (dates, keys) are sorted on keys taken out
+// once: compared through their scattered columns, a million rows take about a second.
+std::vector<int> orderRows(const Table &table, const std::vector<ResolvedSort> &order)
+{
+    std::vector<int> rows(size_t(table.rows));
+    std::iota(rows.begin(), rows.end(), 0);
+    const bool wholeNumbers = order.size() <= 2 && std::all_of(order.begin(), order.end(), [&](const ResolvedSort &term) {
+        return table.columns[size_t(term.field)].storage == Storage::Int;
+    });
+    if (!wholeNumbers) {
+        std::sort(rows.begin(), rows.end(), [&](int a, int b) { return compareInOrder(table, order, a, b) < 0; });
+        return rows;
+    }
+    struct Keyed
+    {
+        qint64 key[2];
+        int row;
+    };
+    std::vector<Keyed> keyed(rows.size());
+    for (int row : rows) {
+        Keyed &k = keyed[size_t(row)];
+        k = {{0, 0}, row};
+        for (size_t t = 0; t < order.size(); ++t) {
+            const Column &c = table.columns[size_t(order[t].field)];
+            // Nulls first, as compare() has them; ~ turns the order round without overflow.
+            const qint64 value = c.nulls[size_t(row)] ? std::numeric_limits<qint64>::min() : c.ints[size_t(row)];
+            k.key[t] = order[t].descending ? ~value : value;
+        }
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+        return std::tie(a.key[0], a.key[1], a.row) < std::tie(b.key[0], b.key[1], b.row);
+    });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        rows[i] = keyed[i].row;
+    return rows;
+}
+
 [[noreturn]] void noCurrentRow()
 {
     throw Error(QStringLiteral("There is no current record: the list is before its first or after "
@@ -623,12 +671,8 @@ struct RecordsetData
         while (rows->next())
             fresh.loadRow(*rows, interners);
         if (!orderText.isEmpty()) {
-            const std::vector<ResolvedSort> order = resolveOrder(fresh, orderText);
             fresh.ordered = true;
-            fresh.order.resize(size_t(fresh.rows));
-            std::iota(fresh.order.begin(), fresh.order.end(), 0);
-            std::sort(fresh.order.begin(), fresh.order.end(),
-                      [&](int a, int b) { return compareInOrder(fresh, order, a, b) < 0; });
+            fresh.order = orderRows(fresh, resolveOrder(fresh, orderText));
         }
         return fresh;
     }
