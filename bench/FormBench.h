@@ -12,6 +12,7 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <cstdio>
+#include <functional>
 
 // The printer dialog chooses pdfPath on A4 (and is cancelled while there is none), the landscape
 // question is answered No and a delete Yes; any other message box is a fault of the run, so it is
@@ -33,7 +34,7 @@ public:
         return pq::ui::buttonsOf(message.buttons).first();
     }
     QString openFileName(const pq::ui::OpenFileRequest &, QWidget *) override { return {}; }
-    bool choosePrinter(QPrinter &printer, QWidget *) override
+    bool choosePrinter(QPrinter &printer, const pq::ui::PrinterRequest &, QWidget *) override
     {
         if (pdfPath.isEmpty())
             return false;
@@ -41,6 +42,10 @@ public:
         printer.setPageSize(QPageSize(QPageSize::A4));
         return true;
     }
+    // The preview prints at once: the benchmarks time the printing; bench_printing times the
+    // preview with a handler of its own.
+    bool execDialog(QDialog &preview, QWidget *) override { return previewShown ? previewShown(preview) : true; }
+    std::function<bool(QDialog &)> previewShown;
     QDate today() override { return QDate(2024, 6, 1); }
 };
 

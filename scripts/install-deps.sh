@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages payquill needs; quick when they are all there already.
-# Usage: install-deps.sh [bench] [fuzz]
+# Usage: install-deps.sh [bench] [fuzz] [package]
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 libpq-dev postgresql
       libsqlcipher-dev sqlcipher libxlsxwriter-dev libfreexl-dev fonts-liberation
-      poppler-utils python3 python3-xlwt python3-openpyxl fontconfig)
+      poppler-utils python3 python3-xlwt python3-openpyxl fontconfig dpkg-dev)
+# The sheet reader program: liborcus reads .xlsx, .ods and .csv; libzip reads a package's sizes
+# before it is unpacked.
+pkgs+=(liborcus-dev libzip-dev)
 for extra in "$@"; do
   case "$extra" in
     bench) pkgs+=(libbenchmark-dev) ;;
     fuzz) pkgs+=(clang libclang-rt-14-dev) ;;
+    package) pkgs+=(lintian) ;;
     *) echo "unknown group: $extra" >&2; exit 2 ;;
   esac
 done

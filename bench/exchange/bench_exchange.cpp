@@ -1,7 +1,9 @@
 // Exporting 100,000 payments against libxlsxwriter alone writing the same cells, side by side; and
-// importing a 10,000-row .xls into a database of 20 banks through the import form's two buttons.
+// importing 10,000-row .xls, .xlsx and .csv files and a 65,536-row .xlsx into a database of 20
+// banks through the import form's two buttons, the reader program's start included.
 
 #include "BenchMain.h"
+#include "ResidentMemory.h"
 #include "data/ConnectionSettings.h"
 #include "data/Schema.h"
 #include "data/Statements.h"
@@ -13,6 +15,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/spreadsheet/WorkbookWriter.h"
 #include "platform/ui/RecordingShell.h"
 #include "platform/ui/ScriptedDialogs.h"
 
@@ -25,6 +28,7 @@
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <random>
+#include <tuple>
 #include <xlsxwriter.h>
 
 namespace {
@@ -104,7 +108,7 @@ void BM_OpenExportQuery(benchmark::State &state)
 {
     for (auto _ : state) {
         pq::db::Recordset rs;
-        rs.open(exportDatabase().connection, pq::data::Statements::exportRows());
+        rs.open(exportDatabase().connection, pq::data::Statements::exportRows(exportDatabase().connection.engine()));
         benchmark::DoNotOptimize(rs.recordCount());
     }
 }
@@ -122,7 +126,7 @@ const Cells &exportCells()
     static const Cells cells = [] {
         Cells c;
         pq::db::Recordset rs;
-        rs.open(exportDatabase().connection, pq::data::Statements::exportRows());
+        rs.open(exportDatabase().connection, pq::data::Statements::exportRows(exportDatabase().connection.engine()));
         const QDate epoch(1899, 12, 30);
         for (int r = 0; r < rs.recordCount(); ++r) {
             const QVariant cheque = rs.valueAt(r, 2);
@@ -183,10 +187,49 @@ void BM_LibxlsxwriterAlone(benchmark::State &state)
     state.counters["rows"] = double(c.amount.size());
 }
 
-// A 10,000-row sheet written by xlwt: dates as date cells, amounts with paise.
-QString importWorkbook(const QString &folder)
+// A sheet of rows payments: dates as date cells (dd/MM/yyyy in the .csv), amounts with paise.
+// The .xlsx is written by libxlsxwriter, the .csv here, the .xls by xlwt (Python).
+QString importWorkbook(const QString &folder, const QString &format, int rows)
 {
-    const QString path = QDir(folder).filePath(QStringLiteral("payments.xls"));
+    const QString path = QDir(folder).filePath(QStringLiteral("payments-%1.%2").arg(rows).arg(format));
+    if (QFile::exists(path))
+        return path;
+    std::mt19937 random(7);
+    const auto cells = [&](int r) {
+        return std::tuple(bankName(r % Banks + 1), 500000 + r, QDate(2024, 1, 1).addDays(r % 300),
+                          QStringLiteral("%1 %2 Enterprises")
+                              .arg(First[int(random() % First.size())], Last[int(random() % Last.size())]),
+                          double(random() % 99999900 + 100) / 100);
+    };
+    if (format == QStringLiteral("xlsx")) {
+        pq::spreadsheet::WorkbookWriter writer(path);
+        for (int r = 1; r <= rows; ++r) {
+            const auto [bank, cheque, date, payee, amount] = cells(r);
+            writer.writeText(r + 1, 1, bank);
+            writer.writeNumber(r + 1, 2, cheque);
+            writer.writeDate(r + 1, 3, date);
+            writer.writeText(r + 1, 4, payee);
+            writer.writeAmount(r + 1, 5, amount);
+        }
+        writer.save();
+        return path;
+    }
+    if (format == QStringLiteral("csv")) {
+        QFile csv(path);
+        if (!csv.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(path));
+        csv.write("Bank,Cheque,Date,Payee,Amount\n");
+        for (int r = 1; r <= rows; ++r) {
+            const auto [bank, cheque, date, payee, amount] = cells(r);
+            csv.write(QStringLiteral("%1,%2,%3,%4,%5\n")
+                          .arg(bank)
+                          .arg(cheque)
+                          .arg(date.toString(QStringLiteral("dd/MM/yyyy")), payee)
+                          .arg(amount, 0, 'f', 2)
+                          .toUtf8());
+        }
+        return path;
+    }
     static const char script[] = R"(
 import datetime, random, sys, xlwt
 random.seed(7)
@@ -207,21 +250,26 @@ book.save(sys.argv[1])
 )";
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"), QString::fromLatin1(script), path, QString::number(ImportRows)});
-    python.waitForFinished(120000);
+                 {QStringLiteral("-c"), QString::fromLatin1(script), path, QString::number(rows)});
+    python.waitForFinished(300000);
     if (python.exitCode() != 0)
         qFatal("%s", python.readAllStandardError().constData());
     return path;
 }
 
-void BM_ImportTenThousandRows(benchmark::State &state)
+const QStringList ImportFormats = {QStringLiteral("xls"), QStringLiteral("xlsx"), QStringLiteral("csv")};
+
+// Args: the format (an index of ImportFormats) and the number of rows.
+void BM_ImportRows(benchmark::State &state)
 {
     static Database db(0);
-    const QString workbook = importWorkbook(db.dir.path());
+    const int rows = int(state.range(1));
+    const QString workbook = importWorkbook(db.dir.path(), ImportFormats[int(state.range(0))], rows);
     pq::forms::FormResources::setConnectionString(db.connectionString());
     pq::ui::ScriptedDialogs dialogs;
     pq::exchange::frmImport &form = pq::exchange::frmImport::instance();
     form.load();
+    const double before = residentMegabytes();
     for (auto _ : state) {
         dialogs.answerOpenFile(workbook);
         QTest::mouseClick(form.Command1, Qt::LeftButton);
@@ -229,23 +277,37 @@ void BM_ImportTenThousandRows(benchmark::State &state)
         state.PauseTiming();
         const int entries =
             db.connection.scalar({QStringLiteral("SELECT count(*) FROM Bank_Entry"), {}}).toInt();
-        if (entries != ImportRows || form.TDBGrid1->model()->rowCount() != 0 || !dialogs.messages().isEmpty())
-            state.SkipWithError("the import did not import every row");
         db.connection.execute({QStringLiteral("DELETE FROM Bank_Entry"), {}});
+        if (entries != rows || form.TDBGrid1->model()->rowCount() != 0 || !dialogs.messages().isEmpty()) {
+            state.SkipWithError("the import did not import every row");
+            break;
+        }
         state.ResumeTiming();
     }
     form.unload();
-    state.counters["rows"] = ImportRows;
+    state.SetLabel(ImportFormats[int(state.range(0))].toStdString());
+    state.counters["rows"] = rows;
+    state.counters["grownMiB"] = residentMegabytes() - before;
 }
 
 BENCHMARK(BM_LibxlsxwriterAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ExportPaymentList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_OpenExportQuery)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_ImportTenThousandRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ImportRows)
+    ->Args({0, ImportRows})
+    ->Args({1, ImportRows})
+    ->Args({2, ImportRows})
+    ->Args({1, 65536})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // The reader program is built beside the program, not beside the benchmarks.
+    if (qEnvironmentVariableIsEmpty("PAYQUILL_BIN_DIR"))
+        qputenv("PAYQUILL_BIN_DIR", PAYQUILL_BUILD_BIN_DIR);
     return runBenchmarks(argc, argv);
 }

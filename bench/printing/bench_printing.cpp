@@ -1,5 +1,6 @@
 // Printing 1,000 ticked cheques across 20 banks into one PDF: through the payment form's
-// "P&rint Selected" (each entry loaded into the form, then printed), and the printing alone from
+// "P&rint Selected" (each entry loaded into the form, then printed), the same through the print
+// preview (until its first page shows, and printed from it), and the printing alone from
 // ready-made cheque faces.
 
 #include "BenchMain.h"
@@ -12,11 +13,15 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "platform/db/Transaction.h"
+#include "platform/printer/PrintPreview.h"
 #include "platform/printer/QtPrinter.h"
 #include "printing/ChequePrinting.h"
 #include "printing/ChequeSource.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QPrintPreviewWidget>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -48,7 +53,8 @@ struct Fixture
         // Each bank's places lie a little apart from the others'.
         for (int b = 0; b < Banks; ++b) {
             ChequeLayout layout = ChequeLayout::defaults();
-            layout.chequeWidth = float(10290 - 40 * b);
+            // The leaf grows with the shift, so every text keeps its room on it.
+            layout.chequeWidth = float(10290 + 13 * b);
             for (int i = 0; i < pq::chequebook::LayoutItemCount; ++i) {
                 const auto item = LayoutItem(i);
                 layout[item].startX += float(13 * b);
@@ -108,6 +114,7 @@ void report(benchmark::State &state, const QString &pdfPath)
 void BM_PrintSelectedThroughTheForm(benchmark::State &state)
 {
     Fixture &f = fixture();
+    pq::printer::setPreviewWanted(false);
     pq::payments::frmPayment &form = pq::payments::frmPayment::instance();
     form.load();
     QApplication::processEvents();
@@ -118,11 +125,54 @@ void BM_PrintSelectedThroughTheForm(benchmark::State &state)
 }
 BENCHMARK(BM_PrintSelectedThroughTheForm)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// From the click on "P&rint Selected" until the preview shows its first page; closed then, or
+// printed from it.
+void previewTheBatch(benchmark::State &state, bool print)
+{
+    Fixture &f = fixture();
+    pq::payments::frmPayment &form = pq::payments::frmPayment::instance();
+    form.load();
+    QApplication::processEvents();
+    pq::printer::setPreviewWanted(true);
+    QElapsedTimer clock;
+    double firstPage = 0;
+    int pages = 0;
+    f.dialogs.previewShown = [&](QDialog &dialog) {
+        auto &preview = static_cast<pq::printer::PrintPreview &>(dialog);
+        preview.resize(1000, 700);
+        preview.show();
+        QApplication::processEvents();
+        preview.view()->grab(); // the first page drawn on screen
+        firstPage = double(clock.nsecsElapsed()) / 1e9;
+        pages = preview.view()->pageCount();
+        preview.hide();
+        return print;
+    };
+    for (auto _ : state) {
+        clock.start();
+        form.Command1->click();
+        state.SetIterationTime(print ? double(clock.nsecsElapsed()) / 1e9 : firstPage);
+    }
+    state.counters["first_page_s"] = firstPage;
+    state.counters["preview_pages"] = pages;
+    if (print)
+        report(state, f.dialogs.pdfPath);
+    f.dialogs.previewShown = nullptr;
+    pq::printer::setPreviewWanted(false);
+    form.unload();
+}
+
+void BM_PreviewFirstPage(benchmark::State &state) { previewTheBatch(state, false); }
+BENCHMARK(BM_PreviewFirstPage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+void BM_PrintThroughThePreview(benchmark::State &state) { previewTheBatch(state, true); }
+BENCHMARK(BM_PrintThroughThePreview)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
 // The list with every entry ticked, as cheque faces ready to print.
 class ReadyFaces final : public pq::printing::ChequeSource
 {
 public:
-    bool hasEntries() override { return true; }
+    bool showsEntry() override { return true; }
     ChequeFace face() override { return m_shown; }
     void selectTicked() override { m_row = 0; }
     bool atEnd() override { return m_row >= Ticked; }
@@ -157,7 +207,8 @@ private:
         f.lblAccountNo = at(QStringLiteral("0012345%1").arg(bank), 1000, 2650);
         f.lblFor = at(QStringLiteral("For Traders %1").arg(bank), 8000, 2500);
         f.lblSignature = at(QStringLiteral("Authorised Signatory"), 8000, 3050);
-        f.imgChequeWidth = float(10290 - 40 * bank);
+        f.imgChequeWidth = float(10290 + 13 * bank);
+        f.imgChequeHeight = 3430;
         return f;
     }
 
@@ -168,6 +219,7 @@ private:
 void BM_PrintFacesOnly(benchmark::State &state)
 {
     Fixture &f = fixture();
+    pq::printer::setPreviewWanted(false);
     pq::printer::QtPrinter printer;
     ReadyFaces faces;
     for (auto _ : state)

@@ -41,8 +41,9 @@ std::optional<int> runDatabaseCommand(int argc, char *argv[])
             out << "Done: " << server.displayName() << " is ready for payquill." << Qt::endl;
             return 0;
         }
-        const QString dir = QCoreApplication::applicationDirPath();
-        db::Connection file = data::openDatabase(data::buildConnectionString(dir, data::databasePassword(dir)));
+        // The file this desk has been using: beside a portable program, else in the user's folder.
+        const QString folder = data::dataFolder(QCoreApplication::applicationDirPath());
+        db::Connection file = data::openDatabase(data::buildConnectionString(folder, data::databasePassword(folder)));
         const QList<data::CopiedTable> tables = data::copyDatabase(file, server, progress);
         for (const data::CopiedTable &t : tables)
             out << "  " << t.table << ": " << t.rows << " rows, checksum " << t.checksum.toHex().left(16)

@@ -2,12 +2,14 @@
 
 #include "app/Artwork.h"
 #include "app/CenterChild.h"
+#include "app/UsageHelp.h"
 #include "app/frmAbout.h"
 #include "chequebook/frmChequeMaster.h"
 #include "currency/frmCurrencyMaster.h"
 #include "exchange/frmImport.h"
 #include "forms/FormResources.h"
 #include "payments/frmPayment.h"
+#include "platform/ui/AccessibleNames.h"
 #include "platform/ui/ChildForm.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/GraphicalButton.h"
@@ -18,6 +20,9 @@
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QSettings>
+#include <QShortcut>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace pq::app {
@@ -42,6 +47,12 @@ private:
 namespace {
 constexpr quint32 MdiBackColor = 0x00D0684F;
 constexpr quint32 ToolbarButtonBackColor = 0x00E0E0E0;
+const QString GeometryKey = QStringLiteral("MainWindow/Geometry");
+
+QString tabKey(const pq::ui::ChildForm &form, int tabs)
+{
+    return QStringLiteral("Forms/%1/Tab%2").arg(form.caption()).arg(tabs);
+}
 } // namespace
 
 MDIForm1 &MDIForm1::instance()
@@ -66,6 +77,8 @@ MDIForm1::MDIForm1()
     setToolbarForm(ToolbarForm::Import, []() -> pq::ui::ChildForm & { return exchange::frmImport::instance(); });
 }
 
+MDIForm1::~MDIForm1() = default;
+
 QIcon MDIForm1::icon() const { return Artwork::appIcon(); }
 
 void MDIForm1::show()
@@ -75,7 +88,11 @@ void MDIForm1::show()
     createControls();
     // Load handler: the Cheque Book button shows the main window's own icon.
     cmdBankMaster->setIcon(icon());
-    m_window->showMaximized();
+    // The size and place of the last run (maximised or not); the first run opens maximised.
+    if (m_settings && m_window->restoreGeometry(m_settings->value(GeometryKey).toByteArray()))
+        m_window->show();
+    else
+        m_window->showMaximized();
 }
 
 void MDIForm1::createControls()
@@ -136,6 +153,11 @@ void MDIForm1::createControls()
     connect(cmdAbout, &QAbstractButton::clicked, this,
             [this] { pq::ui::runHandler([] { CenterChild(frmAbout::instance()); }, m_window); });
     connect(cmdExit, &QAbstractButton::clicked, this, &MDIForm1::unload);
+    pq::ui::nameControls(window);
+
+    // F1 in any of the program's windows shows how to use it.
+    auto *help = new QShortcut(QKeySequence::HelpContents, window, nullptr, nullptr, Qt::ApplicationShortcut);
+    connect(help, &QShortcut::activated, this, [this] { UsageHelp::show(m_window); });
 }
 
 void MDIForm1::unload()
@@ -159,6 +181,30 @@ void MDIForm1::setToolbarForm(ToolbarForm button, std::function<pq::ui::ChildFor
     m_toolbarForms.at(std::size_t(button)) = std::move(form);
 }
 
+void MDIForm1::setSettings(std::unique_ptr<QSettings> settings)
+{
+    m_settings = std::move(settings);
+}
+
+void MDIForm1::formLoaded(pq::ui::ChildForm &form)
+{
+    if (!m_settings || !form.form())
+        return;
+    const QList<QTabWidget *> tabs = form.form()->findChildren<QTabWidget *>();
+    for (int i = 0; i < tabs.size(); ++i) {
+        QTabWidget *tab = tabs.at(i);
+        const QString key = tabKey(form, i);
+        bool known = false;
+        const int last = m_settings->value(key).toInt(&known);
+        if (known && last >= 0 && last < tab->count())
+            tab->setCurrentIndex(last);
+        connect(tab, &QTabWidget::currentChanged, this, [this, key](int index) {
+            if (m_settings)
+                m_settings->setValue(key, index);
+        });
+    }
+}
+
 void MDIForm1::openToolbarForm(ToolbarForm button)
 {
     const auto &form = m_toolbarForms.at(std::size_t(button));
@@ -168,6 +214,10 @@ void MDIForm1::openToolbarForm(ToolbarForm button)
 
 void MDIForm1::windowClosing()
 {
+    if (m_settings && m_window) {
+        m_settings->setValue(GeometryKey, m_window->saveGeometry());
+        m_settings->sync();
+    }
     // Each child runs its own unload handler before the main window goes.
     if (m_mdiArea)
         m_mdiArea->closeAllSubWindows();

@@ -10,6 +10,9 @@
 #include <QPointer>
 #include <array>
 #include <functional>
+#include <memory>
+
+class QSettings;
 
 namespace pq::ui {
 class ChildForm;
@@ -50,6 +53,12 @@ public:
     // The form a toolbar button opens through CenterChild; a button without one does nothing.
     void setToolbarForm(ToolbarForm button, std::function<pq::ui::ChildForm &()> form);
 
+    // Where the window keeps its size and place and each form its last tab between runs; without
+    // it (tests) nothing is kept and the window opens maximised.
+    void setSettings(std::unique_ptr<QSettings> settings);
+    // Called by CenterChild when a form has just been loaded: its tabs open on the last one shown.
+    void formLoaded(pq::ui::ChildForm &form);
+
     // The toolbar and its buttons while the window is loaded.
     QPointer<QWidget> Toolbar1;
     QPointer<pq::ui::GraphicalButton> cmdBankMaster;
@@ -62,11 +71,13 @@ public:
 private:
     friend class MainWindow;
     MDIForm1();
+    ~MDIForm1() override;
     void createControls();
     void openToolbarForm(ToolbarForm button);
     void windowClosing();
 
     pq::ui::ImageList m_imageList2;
+    std::unique_ptr<QSettings> m_settings;
     std::array<std::function<pq::ui::ChildForm &()>, 4> m_toolbarForms;
     QPointer<QMainWindow> m_window;
     QPointer<QMdiArea> m_mdiArea;

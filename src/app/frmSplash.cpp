@@ -101,11 +101,17 @@ void frmSplash::timer1Tick()
             const QString dir = m_programDir.value_or(QCoreApplication::applicationDirPath());
             if (dir.isEmpty())
                 throw Error(QStringLiteral("The program's folder is not known."));
-            const QString connectionString = data::databaseConnectionString(dir);
+            // An installed program keeps its data in the user's folder, made on the first start,
+            // unless its settings there name the office's server.
+            const QString folder = data::dataFolder(dir);
+            const bool onServer = !data::serverUri(folder).isEmpty();
+            if (folder != dir && !onServer)
+                data::createMissingDatabase(folder);
+            const QString connectionString = data::databaseConnectionString(folder);
             forms::FormResources::setConnectionString(connectionString);
             MDIForm1::instance().show();
             // Clerks at several desks see which register they write into (never the password).
-            if (QMainWindow *main = MDIForm1::instance().window(); main && !data::serverUri(dir).isEmpty())
+            if (QMainWindow *main = MDIForm1::instance().window(); main && onServer)
                 main->setWindowTitle(main->windowTitle() + QStringLiteral(" - ")
                                      + db::Connection::describeTarget(connectionString));
             unload();

@@ -23,13 +23,14 @@ public:
     // Load: false when another copy of the program runs (nothing is shown, nothing said); the
     // program then ends. Otherwise the splash is shown centred on the screen and Timer1 runs.
     bool start();
-    // Timer1's tick: builds ConnectionString from the program's folder, shows the main window and
-    // unloads the splash. A failure is shown with OK; the splash stays and the next tick retries.
+    // Timer1's tick: builds ConnectionString from the data folder (the program's own when it can
+    // be written, else the user's, where a missing database is created with the currency list),
+    // shows the main window and unloads the splash. A failure is shown with OK; the splash stays and the next tick retries.
     void timer1Tick();
     void unload();
     bool isLoaded() const { return !window.isNull(); }
 
-    // Folder whose mdac.dll and payquill.ini are used: the program's own unless set (tests).
+    // The program's folder, which decides the data folder: the program's own unless set (tests).
     void setProgramDir(const QString &dir) { m_programDir = dir; }
 
     // The window and its controls while loaded.

@@ -16,22 +16,23 @@ struct ItemColumns
     const char *prefix;
     bool line;
     ItemPlace defaults;
+    const char *name;
 };
 
 constexpr std::array<ItemColumns, LayoutItemCount> Columns{{
-    {"Payes", false, {1000, 100}},
-    {"Date", false, {8000, 100}},
-    {"Pay1", true, {1000, 500, 7000}},
-    {"Pay2", true, {1000, 850, 7000}},
-    {"Barrer", false, {8000, 1150}},
-    {"Rupees1", true, {1000, 1400, 7000}},
-    {"Rupees2", true, {1000, 1750, 7000}},
-    {"Amount", false, {8000, 1550}},
-    {"AccountNo", false, {1000, 2650}},
-    {"NonNegotiable", false, {1000, 2050}},
-    {"NotOver", false, {1000, 2350}},
-    {"For", false, {8000, 2500}},
-    {"Signature", false, {8000, 3050}},
+    {"Payes", false, {1000, 100}, "A/c Payee"},
+    {"Date", false, {8000, 100}, "Date"},
+    {"Pay1", true, {1000, 500, 7000}, "Pay line 1"},
+    {"Pay2", true, {1000, 850, 7000}, "Pay line 2"},
+    {"Barrer", false, {8000, 1150}, "Bearer"},
+    {"Rupees1", true, {1000, 1400, 7000}, "Amount in words line 1"},
+    {"Rupees2", true, {1000, 1750, 7000}, "Amount in words line 2"},
+    {"Amount", false, {8000, 1550}, "Amount"},
+    {"AccountNo", false, {1000, 2650}, "Account No"},
+    {"NonNegotiable", false, {1000, 2050}, "Non-Negotiable"},
+    {"NotOver", false, {1000, 2350}, "Not over"},
+    {"For", false, {8000, 2500}, "For"},
+    {"Signature", false, {8000, 3050}, "Signature"},
 }};
 
 const ItemColumns &columnsOf(LayoutItem item)
@@ -57,6 +58,11 @@ ChequeLayout ChequeLayout::defaults()
 bool ChequeLayout::isLine(LayoutItem item)
 {
     return columnsOf(item).line;
+}
+
+QString ChequeLayout::itemName(LayoutItem item)
+{
+    return QLatin1String(columnsOf(item).name);
 }
 
 QString ChequeLayout::startXColumn(LayoutItem item)

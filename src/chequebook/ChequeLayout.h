@@ -57,6 +57,8 @@ struct ChequeLayout
     // Pay1, Pay2, Rupees1 and Rupees2 carry a width (their end X): the room the payee and the
     // amount in words are fitted into.
     static bool isLine(LayoutItem item);
+    // The item as messages and the calibration page name it.
+    static QString itemName(LayoutItem item);
     static QString startXColumn(LayoutItem item);
     static QString startYColumn(LayoutItem item);
     // Empty for an item that is not a line.

@@ -14,6 +14,9 @@ constexpr float NewLineWidth = 6000;
 // The picture's width for a new bank before the refresh makes it follow the right bar.
 constexpr float NewPictureWidth = 10410;
 
+const QString DriftColumns[] = {QStringLiteral("DriftXLandscape"), QStringLiteral("DriftYLandscape"),
+                                QStringLiteral("DriftXPortrait"), QStringLiteral("DriftYPortrait")};
+
 } // namespace
 
 void LayoutRecord::clear(DesignerModel &model)
@@ -69,8 +72,45 @@ void LayoutRecord::store(const DesignerModel &model, db::Recordset &row)
             row.setValue(ChequeLayout::endXColumn(item), place.right());
     }
 
-    for (const char *drift : {"DriftXLandscape", "DriftYLandscape", "DriftXPortrait", "DriftYPortrait"})
-        row.setValue(QLatin1String(drift), 0);
+    for (const QString &drift : DriftColumns) {
+        const QVariant offset = row.value(drift);
+        if (!offset.isValid() || offset.isNull())
+            row.setValue(drift, 0);
+    }
+}
+
+printing::BankPrintStyle LayoutRecord::printStyle(const db::Recordset &row)
+{
+    const auto number = [&row](const QString &column, double otherwise) {
+        const QVariant value = row.value(column);
+        bool ok = false;
+        const double n = value.toDouble(&ok);
+        return value.isNull() || !ok ? otherwise : n;
+    };
+    printing::BankPrintStyle style;
+    style.calibration.xLandscape = int(number(DriftColumns[0], 0));
+    style.calibration.yLandscape = int(number(DriftColumns[1], 0));
+    style.calibration.xPortrait = int(number(DriftColumns[2], 0));
+    style.calibration.yPortrait = int(number(DriftColumns[3], 0));
+    const QString format = row.value(QStringLiteral("DateFormat")).toString();
+    if (printing::DateStyle::formats().contains(format))
+        style.date.format = format;
+    style.date.boxPitch = float(number(QStringLiteral("DateBoxPitch"), printing::DateStyle::DefaultBoxPitch));
+    return style;
+}
+
+void LayoutRecord::storeDateStyle(const printing::DateStyle &style, db::Recordset &row)
+{
+    row.setValue(QStringLiteral("DateFormat"), style.format);
+    row.setValue(QStringLiteral("DateBoxPitch"), style.boxPitch);
+}
+
+void LayoutRecord::storeCalibration(const printing::Calibration &calibration, db::Recordset &row)
+{
+    row.setValue(DriftColumns[0], calibration.xLandscape);
+    row.setValue(DriftColumns[1], calibration.yLandscape);
+    row.setValue(DriftColumns[2], calibration.xPortrait);
+    row.setValue(DriftColumns[3], calibration.yPortrait);
 }
 
 } // namespace pq::chequebook

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printing/BankPrintStyle.h"
+
 namespace pq::db {
 class Recordset;
 }
@@ -22,8 +24,15 @@ public:
     // before it stays.
     static void load(const db::Recordset &row, DesignerModel &model);
     // The designer's numbers into the current row (not written): the cheque's size, each
-    // element's left and top, each line's right edge, and 0 in the four drift columns.
+    // element's left and top, each line's right edge. The printer offsets of the four drift
+    // columns are the bank's own: kept, and 0 for a new bank.
     static void store(const DesignerModel &model, db::Recordset &row);
+
+    // The bank's printer offsets and date style; an empty column gives the default.
+    static printing::BankPrintStyle printStyle(const db::Recordset &row);
+    static void storeDateStyle(const printing::DateStyle &style, db::Recordset &row);
+    // The offsets of both orientations, in tenths of a millimetre.
+    static void storeCalibration(const printing::Calibration &calibration, db::Recordset &row);
 };
 
 } // namespace pq::chequebook

@@ -1,6 +1,9 @@
 #include "chequebook/frmChequeMaster.h"
 
+#include "chequebook/CalibrationDialog.h"
+#include "chequebook/DateBoxes.h"
 #include "chequebook/LayoutDesigner.h"
+#include "chequebook/LayoutRecord.h"
 #include "chequebook/Ruler.h"
 #include "controls/host/AutoComboHost.h"
 #include "controls/host/ZelTextHost.h"
@@ -17,7 +20,10 @@
 #include "platform/ui/GraphicalButton.h"
 #include "platform/ui/Twips.h"
 
+#include <QComboBox>
 #include <QGroupBox>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,7 +99,30 @@ void frmChequeMaster::createControls(QWidget *form)
     twips::place(Frame1, 360, 1800, 10815, 5295);
     connect(Frame1, &LayoutDesigner::failed, this, &frmChequeMaster::showFailure);
 
-    setDataControls({cmdAdd, cmdEdit, cmdDelete, cmdClear, cmdClose, {TDBGrid1, cmdSaveAs}, {Frame1, Frame2}});
+    auto *dateStyleLabel = new QLabel(QStringLiteral("Date Style :"), Frame1);
+    twips::place(dateStyleLabel, 60, 4980, 900, 255);
+    cmbDateStyle = new QComboBox(Frame1);
+    twips::place(cmbDateStyle, 1000, 4920, 2400, 315);
+    for (const QString &format : printing::DateStyle::formats())
+        cmbDateStyle->addItem(format == printing::DateStyle::boxed() ? QStringLiteral("DDMMYYYY in 8 boxes") : format,
+                              format);
+    picDateBoxes = new DateBoxes(Frame1);
+    txtDatePitch = new QSpinBox(Frame1);
+    txtDatePitch->setRange(100, 1000);
+    txtDatePitch->setToolTip(QStringLiteral("Box pitch in twips"));
+    twips::place(txtDatePitch, 0, 0, 735, 285);
+    const auto restyle = [this] { guarded([this] { RefreshCheque(); }); };
+    connect(cmbDateStyle, &QComboBox::currentIndexChanged, this, restyle);
+    connect(txtDatePitch, &QSpinBox::valueChanged, this, restyle);
+
+    // Over the designer's free area, but usable while browsing, when the designer is not.
+    cmdCalibrate = new QPushButton(QStringLiteral("Cali&brate..."), form);
+    twips::place(cmdCalibrate, 360 + 3500, 1800 + 4920, 1335, 315);
+    cmdCalibrate->setCursor(resources.pointer);
+    cmdCalibrate->raise();
+    connect(cmdCalibrate, &QAbstractButton::clicked, this, [this] { guarded([this] { calibrateClicked(); }); });
+
+    setDataControls({cmdAdd, cmdEdit, cmdDelete, cmdClear, cmdClose, {TDBGrid1, cmdSaveAs, cmdCalibrate}, {Frame1, Frame2}});
 }
 
 void frmChequeMaster::onLoad()
@@ -147,6 +176,46 @@ db::Connection &frmChequeMaster::connection() const
 void frmChequeMaster::RefreshCheque()
 {
     Frame1->refreshCheque();
+    // The boxes of a boxed date from the date element's place, the pitch box after them.
+    const TwipRect date = Frame1->model().rect(DesignerModel::element(LayoutItem::Date));
+    const printing::DateStyle style = dateStyle();
+    picDateBoxes->setVisible(style.isBoxed());
+    txtDatePitch->setVisible(style.isBoxed());
+    if (style.isBoxed()) {
+        const float boxes = 8 * style.boxPitch;
+        twips::place(picDateBoxes, date.left, date.top, boxes, date.height);
+        picDateBoxes->raise();
+        twips::place(txtDatePitch, date.left + std::max(boxes, date.width) + 60, date.top, 735, 285);
+        txtDatePitch->raise();
+    }
+}
+
+printing::DateStyle frmChequeMaster::dateStyle() const
+{
+    printing::DateStyle style;
+    style.format = cmbDateStyle->currentData().toString();
+    style.boxPitch = float(txtDatePitch->value());
+    return style;
+}
+
+void frmChequeMaster::showDateStyle(const printing::DateStyle &style)
+{
+    const QSignalBlocker quietFormat(cmbDateStyle);
+    const QSignalBlocker quietPitch(txtDatePitch);
+    cmbDateStyle->setCurrentIndex(std::max(0, cmbDateStyle->findData(style.format)));
+    txtDatePitch->setValue(qRound(style.boxPitch));
+}
+
+void frmChequeMaster::calibrateClicked()
+{
+    if (!hasCurrentRow())
+        return;
+    CalibrationDialog dialog(m_rsBank->value(QStringLiteral("BankName")).toString(), ChequeLayout::fromRecord(*m_rsBank),
+                             LayoutRecord::printStyle(*m_rsBank), form());
+    if (!ui::Dialogs::current().execDialog(dialog, form()))
+        return;
+    LayoutRecord::storeCalibration(dialog.calibration(), *m_rsBank);
+    m_rsBank->update();
 }
 
 void frmChequeMaster::ClearField()
@@ -162,6 +231,7 @@ void frmChequeMaster::ClearField()
         Frame1->signatureBox()->clear();
         Frame1->clearLayout();
         Frame1->dateLabel()->setText(QLocale::system().toString(ui::today(), QLocale::ShortFormat));
+        showDateStyle(printing::DateStyle());
         RefreshCheque();
     });
 }
@@ -176,6 +246,7 @@ void frmChequeMaster::InsertValuesIntoFields()
         Frame1->forBox()->setText(text("ForName"));
         Frame1->signatureBox()->setText(text("Signature"));
         Frame1->loadLayout(*m_rsBank);
+        showDateStyle(LayoutRecord::printStyle(*m_rsBank).date);
         RefreshCheque();
     });
 }
@@ -191,6 +262,7 @@ void frmChequeMaster::AddToDatabase()
     m_rsBank->setValue(QStringLiteral("ForName"), Frame1->forBox()->text());
     m_rsBank->setValue(QStringLiteral("Signature"), Frame1->signatureBox()->text());
     Frame1->storeLayout(*m_rsBank);
+    LayoutRecord::storeDateStyle(dateStyle(), *m_rsBank);
 }
 
 bool frmChequeMaster::validate()

@@ -2,13 +2,17 @@
 
 #include "chequebook/SizingHandles.h"
 #include "forms/DataForm.h"
+#include "printing/BankPrintStyle.h"
 
 #include <QPointer>
 #include <array>
 #include <memory>
 
+class QComboBox;
 class QGroupBox;
 class QLabel;
+class QPushButton;
+class QSpinBox;
 
 namespace pq::controls {
 class AutoComboHost;
@@ -27,6 +31,7 @@ class GraphicalButton;
 
 namespace pq::chequebook {
 
+class DateBoxes;
 class LayoutDesigner;
 class Ruler;
 
@@ -56,6 +61,13 @@ public:
     QPointer<Ruler> Picture2; // horizontal ruler
     QPointer<Ruler> Picture1; // vertical ruler
     QPointer<LayoutDesigner> Frame1;
+    // The bank's date style, in the designer's free area under the cheque, and for boxed dates
+    // the boxes' pitch in twips beside the date element, which shows the eight boxes.
+    QPointer<QComboBox> cmbDateStyle;
+    QPointer<QSpinBox> txtDatePitch;
+    QPointer<DateBoxes> picDateBoxes;
+    // Prints the shown bank's calibration page and keeps its printer offsets.
+    QPointer<QPushButton> cmdCalibrate;
 
 protected:
     void createControls(QWidget *form) override;
@@ -81,6 +93,10 @@ private:
     void PopulateCombo();
     void RefreshCheque();
     void saveAsClicked();
+    void calibrateClicked();
+    // Shows a bank's date style in the designer.
+    void showDateStyle(const printing::DateStyle &style);
+    printing::DateStyle dateStyle() const;
     // ClearField, then the first bank when there is one.
     void showFirstBank();
 

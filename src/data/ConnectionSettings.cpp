@@ -1,6 +1,13 @@
 #include "data/ConnectionSettings.h"
 
+#include "data/Schema.h"
+#include "platform/core/Error.h"
+#include "platform/db/DbError.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <optional>
 
@@ -47,30 +54,55 @@ std::optional<QString> readSetting(const QString &path, QStringView section, QSt
 }
 
 // Read by hand: QSettings would take ',' as a list separator and ';' as a remark.
-std::optional<QString> databaseSetting(const QString &programDir, QStringView key)
+std::optional<QString> databaseSetting(const QString &folder, QStringView key)
 {
-    return readSetting(programDir + QLatin1Char('/') + QLatin1String(SettingsFileName), u"Database", key);
+    return readSetting(folder + QLatin1Char('/') + QLatin1String(SettingsFileName), u"Database", key);
 }
 
 } // namespace
 
-QString databasePassword(const QString &programDir)
+QString dataFolder(const QString &programDir)
 {
-    return databaseSetting(programDir, u"DatabasePassword").value_or(QString::fromLatin1(DefaultDatabasePassword));
+    const QFileInfo program(programDir);
+    if (program.isDir() && program.isWritable())
+        return programDir;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/payquill");
 }
 
-QString serverUri(const QString &programDir)
+bool createMissingDatabase(const QString &folder)
 {
-    return databaseSetting(programDir, u"Server").value_or(QString());
+    const QString path = folder + QLatin1Char('/') + QLatin1String(DatabaseFileName);
+    if (QFileInfo::exists(path))
+        return false;
+    if (!QDir().mkpath(folder))
+        throw Error(QStringLiteral("The data folder \"%1\" cannot be created.").arg(QDir::toNativeSeparators(folder)));
+    try {
+        createDatabase(path, databasePassword(folder));
+    } catch (const Error &e) {
+        if (e.code() == db::FileExists)
+            return false; // made by another start meanwhile: theirs stays
+        throw;
+    }
+    return true;
 }
 
-QString databaseConnectionString(const QString &programDir)
+QString databasePassword(const QString &folder)
 {
-    const QString uri = serverUri(programDir);
+    return databaseSetting(folder, u"DatabasePassword").value_or(QString::fromLatin1(DefaultDatabasePassword));
+}
+
+QString serverUri(const QString &folder)
+{
+    return databaseSetting(folder, u"Server").value_or(QString());
+}
+
+QString databaseConnectionString(const QString &folder)
+{
+    const QString uri = serverUri(folder);
     if (uri.isEmpty())
-        return buildConnectionString(programDir, databasePassword(programDir));
+        return buildConnectionString(folder, databasePassword(folder));
     // The file's built-in default is never sent to a server.
-    return buildServerConnectionString(uri, databaseSetting(programDir, u"DatabasePassword").value_or(QString()));
+    return buildServerConnectionString(uri, databaseSetting(folder, u"DatabasePassword").value_or(QString()));
 }
 
 QString buildServerConnectionString(const QString &uri, const QString &password)
@@ -79,9 +111,9 @@ QString buildServerConnectionString(const QString &uri, const QString &password)
         + password;
 }
 
-QString buildConnectionString(const QString &programDir, const QString &password)
+QString buildConnectionString(const QString &folder, const QString &password)
 {
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;") + QStringLiteral("Data Source=") + programDir
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;") + QStringLiteral("Data Source=") + folder
         + QLatin1Char('/') + QLatin1String(DatabaseFileName) + QStringLiteral(";")
         + QStringLiteral("Jet OLEDB:Database Password=") + password;
 }

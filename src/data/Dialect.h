@@ -25,6 +25,11 @@ void lockVersion(db::Connection &connection);
 // The key given to the last row this connection inserted.
 qint64 lastInsertedId(db::Connection &connection);
 
+// A date column as the payment's details show it (dd/MM/yyyy), and a cheque number as six digits
+// at least; NULL stays NULL.
+QString shownDate(db::Engine engine, const QString &column);
+QString shownChequeNo(db::Engine engine, const QString &column);
+
 // A column name as a statement must write it on this engine (quoted).
 QString columnName(db::Engine engine, const QString &name);
 

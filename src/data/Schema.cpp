@@ -105,8 +105,9 @@ QStringList schemaStatements()
     };
 }
 
-void createDatabase(const QString &path, const QString &password)
+void createDatabase(const QString &path, const QString &password, int schemaVersion)
 {
+    const int version = schemaVersion > 0 ? schemaVersion : currentSchemaVersion();
     db::Connection connection = db::Connection::createNew(path, password);
     try {
         db::Transaction transaction(connection);
@@ -121,7 +122,9 @@ void createDatabase(const QString &path, const QString &password)
                                  QString::fromUtf8(row.currency), QString::fromUtf8(row.subCurrency),
                                  QString::fromUtf8(row.symbol), row.calcMillion}});
         }
-        Dialect::writeVersion(connection, currentSchemaVersion());
+        // The tables above are those of version 1; later columns come as the upgrades add them.
+        applyUpgradeSteps(connection, 1, version);
+        Dialect::writeVersion(connection, version);
         transaction.commit();
         connection.close();
 

@@ -12,7 +12,8 @@ inline constexpr int HomeCurrencyId = 71;
 QStringList schemaStatements();
 
 // Creates a new encrypted database with the schema and the currency list. Never touches an
-// existing file (throws pq::Error FileExists); a failed creation leaves no file behind.
-void createDatabase(const QString &path, const QString &password);
+// existing file (throws pq::Error FileExists); a failed creation leaves no file behind. The
+// schema is the current one, or with schemaVersion an older one (tests of the upgrades).
+void createDatabase(const QString &path, const QString &password, int schemaVersion = 0);
 
 } // namespace pq::data

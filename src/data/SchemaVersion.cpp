@@ -26,6 +26,15 @@ const std::vector<Upgrade> &upgrades()
     static const std::vector<Upgrade> list = {
         // 1: the schema as shipped before versions were kept; stamping it is all there is to do.
         {1, {}},
+        // 2: each bank's date style, a date format or "DDMMYYYY" for eight printed boxes, and the
+        // boxes' pitch in twips. The printer offsets already had their (drift) columns; a bank
+        // never calibrated holds 0 there.
+        {2,
+         {QStringLiteral("ALTER TABLE Bank_Master ADD COLUMN DateFormat VARCHAR(20) NOT NULL DEFAULT 'dd/MM/yyyy'"),
+          QStringLiteral("ALTER TABLE Bank_Master ADD COLUMN DateBoxPitch REAL NOT NULL DEFAULT 250"),
+          QStringLiteral("UPDATE Bank_Master SET DriftXLandscape = COALESCE(DriftXLandscape, 0), "
+                         "DriftYLandscape = COALESCE(DriftYLandscape, 0), DriftXPortrait = COALESCE(DriftXPortrait, 0), "
+                         "DriftYPortrait = COALESCE(DriftYPortrait, 0)")}},
     };
     return list;
 }
@@ -43,6 +52,16 @@ QString fileName(db::Connection &connection)
 int currentSchemaVersion()
 {
     return upgrades().back().version;
+}
+
+void applyUpgradeSteps(db::Connection &connection, int fromVersion, int toVersion)
+{
+    for (const Upgrade &step : upgrades()) {
+        if (step.version <= fromVersion || (toVersion > 0 && step.version > toVersion))
+            continue;
+        for (const QString &sql : step.statements)
+            connection.execute({sql, {}});
+    }
 }
 
 int schemaVersion(db::Connection &connection)
@@ -72,12 +91,7 @@ void upgradeSchema(db::Connection &connection)
         throw Error(QStringLiteral("The database \"%1\" was made by a newer version of payquill.")
                         .arg(fileName(connection)),
                     db::NewerSchema);
-    for (const Upgrade &step : upgrades()) {
-        if (step.version <= version)
-            continue;
-        for (const QString &sql : step.statements)
-            connection.execute({sql, {}});
-    }
+    applyUpgradeSteps(connection, version);
     Dialect::writeVersion(connection, current);
     transaction.commit();
 }

@@ -12,8 +12,12 @@ namespace pq::data {
 // Each later schema is one numbered upgrade (SchemaVersion.cpp) that keeps every row.
 int currentSchemaVersion();
 
-// The schema version stamped in the database (the file's header, or a table on a server). The
-// upgrades' statements run on either engine, so each must read the same on both.
+// Runs the statements of every upgrade after fromVersion up to toVersion (0: the current one), in
+// order, inside the caller's transaction; stamps nothing. A new database (file or server) is made
+// as version 1 and brought up by them, so each step must read the same on both engines.
+void applyUpgradeSteps(db::Connection &connection, int fromVersion, int toVersion = 0);
+
+// The schema version stamped in the database (the file's header, or a table on a server).
 int schemaVersion(db::Connection &connection);
 
 // Brings an older database up to the current schema in one transaction (nothing changes when a

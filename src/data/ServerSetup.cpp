@@ -43,11 +43,13 @@ void requireEmpty(db::Connection &server)
                     db::NotEmpty);
 }
 
-void makeSchema(db::Connection &server)
+// The tables of version 1, brought up by the same upgrade steps as a file.
+void makeSchema(db::Connection &server, int version)
 {
     for (const QString &statement : Dialect::serverSchemaStatements())
         server.execute({statement, {}});
-    Dialect::writeVersion(server, currentSchemaVersion());
+    applyUpgradeSteps(server, 1, version);
+    Dialect::writeVersion(server, version);
 }
 
 // Row count and checksum of a table, rows in key order, every value as a grid shows it and a
@@ -96,12 +98,12 @@ void insertRows(db::Connection &server, const CopiedTableName &t, const db::Reco
 
 } // namespace
 
-void createServerDatabase(db::Connection &server, const SetupProgress &progress)
+void createServerDatabase(db::Connection &server, const SetupProgress &progress, int schemaVersion)
 {
     tell(progress, QStringLiteral("Setting up %1 ...").arg(server.displayName()));
     db::Transaction transaction(server);
     requireEmpty(server);
-    makeSchema(server);
+    makeSchema(server, schemaVersion > 0 ? schemaVersion : currentSchemaVersion());
     const QString insert = QStringLiteral("INSERT INTO Currency_Master (CurrencyId, Country, ShortName, Currecny, "
                                           "SubCurrency, Symbol, CalcMillion) VALUES (?, ?, ?, ?, ?, ?, ?)");
     for (const CurrencyRow &row : currencyList()) {
@@ -120,7 +122,8 @@ QList<CopiedTable> copyDatabase(db::Connection &file, db::Connection &server, co
     tell(progress, QStringLiteral("Copying %1 to %2 ...").arg(file.displayName(), server.displayName()));
     db::Transaction transaction(server);
     requireEmpty(server);
-    makeSchema(server);
+    // The file was brought up to the current schema as it was opened.
+    makeSchema(server, currentSchemaVersion());
     QList<CopiedTable> copied;
     for (const CopiedTableName &t : CopiedTables) {
         db::Recordset source;

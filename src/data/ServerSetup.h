@@ -15,8 +15,9 @@ namespace pq::data {
 using SetupProgress = std::function<void(const QString &)>;
 
 // Makes the schema and the shipped currency list on an empty server database, in one transaction.
-// Refuses (NotEmpty) a database that holds any of payquill's tables already.
-void createServerDatabase(db::Connection &server, const SetupProgress &progress = {});
+// Refuses (NotEmpty) a database that holds any of payquill's tables already. schemaVersion: an
+// older schema than the current one, for the upgrades' tests.
+void createServerDatabase(db::Connection &server, const SetupProgress &progress = {}, int schemaVersion = 0);
 
 struct CopiedTable
 {

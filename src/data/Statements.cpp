@@ -1,5 +1,7 @@
 #include "data/Statements.h"
 
+#include "data/Dialect.h"
+
 namespace pq::data::Statements {
 
 db::Statement bankList()
@@ -40,36 +42,51 @@ db::Statement currencyById(int currencyId)
 
 namespace {
 
-// The payment list, narrowed by a condition on its tables when where is not empty.
-QString paymentListSql(const QString &where, bool ordered)
+// The dates and the cheque number as the payment's details show them: the list shows and filters
+// on these, and the export takes the same filter.
+QString shownColumns(db::Engine engine, const QString &entryDate, const QString &chequeNo, const QString &chequeDate)
 {
+    return QStringLiteral("%1 AS \"EntryDateShown\", %2 AS \"ChequeNoShown\", %3 AS \"ChequeDateShown\"")
+        .arg(Dialect::shownDate(engine, entryDate), Dialect::shownChequeNo(engine, chequeNo),
+             Dialect::shownDate(engine, chequeDate));
+}
+
+// The payment list, narrowed by a condition on its tables when where is not empty.
+QString paymentListSql(db::Engine engine, const QString &where, bool ordered)
+{
+    // The dates and the cheque number also come as the payment's details show them, for the list
+    // to show and filter.
     return QStringLiteral("SELECT be.EntryId AS \"EntryId\", be.EntryDate AS \"EntryDate\", "
                           "be.ChequeNo AS \"ChequeNo\", be.ChequeDate AS \"ChequeDate\", be.Amount AS \"Amount\", "
                           "bm.BankName AS \"BankName\", cm.Symbol AS \"Symbol\", %1 AS \"PayName\", "
-                          "be.PrintCheque AS \"PrintCheque\", be.CancledFlag AS \"CancledFlag\" "
+                          "be.PrintCheque AS \"PrintCheque\", be.CancledFlag AS \"CancledFlag\", "
+                          "%2 "
                           "FROM Bank_Entry AS be "
                           "JOIN Bank_Master AS bm ON bm.BankId = be.BankId "
-                          "JOIN Currency_Master AS cm ON cm.CurrencyId = be.CurrencyId%2%3")
-        .arg(QLatin1String(PayNameSql), where.isEmpty() ? QString() : QLatin1Char(' ') + where,
+                          "JOIN Currency_Master AS cm ON cm.CurrencyId = be.CurrencyId%3%4")
+        .arg(QLatin1String(PayNameSql),
+             shownColumns(engine, QStringLiteral("be.EntryDate"), QStringLiteral("be.ChequeNo"),
+                          QStringLiteral("be.ChequeDate")),
+             where.isEmpty() ? QString() : QLatin1Char(' ') + where,
              // EntryId breaks ties between entries of one date: the later entry first.
              ordered ? QStringLiteral(" ORDER BY be.EntryDate DESC, be.EntryId DESC") : QString());
 }
 
 } // namespace
 
-db::Statement paymentList()
+db::Statement paymentList(db::Engine engine)
 {
-    return {paymentListSql(QString(), true), {}};
+    return {paymentListSql(engine, QString(), true), {}};
 }
 
-db::Statement paymentListRows()
+db::Statement paymentListRows(db::Engine engine)
 {
-    return {paymentListSql(QString(), false), {}};
+    return {paymentListSql(engine, QString(), false), {}};
 }
 
-db::Statement paymentListEntry(int entryId)
+db::Statement paymentListEntry(db::Engine engine, int entryId)
 {
-    return {paymentListSql(QStringLiteral("WHERE be.EntryId = ?"), false), {entryId}};
+    return {paymentListSql(engine, QStringLiteral("WHERE be.EntryId = ?"), false), {entryId}};
 }
 
 db::Statement allEntries()
@@ -106,9 +123,13 @@ db::Statement entriesWithChequeExcept(int bankId, qint64 chequeNo, int entryId)
             {bankId, qlonglong(chequeNo), entryId}};
 }
 
-db::Statement exportRows()
+db::Statement exportRows(db::Engine engine)
 {
-    return {QStringLiteral("SELECT * FROM ExportQuery"), {}};
+    // The view's columns keep their spelling on the server through quoted names.
+    return {QStringLiteral("SELECT eq.*, %1 FROM ExportQuery AS eq")
+                .arg(shownColumns(engine, QStringLiteral("eq.\"EntryDate\""), QStringLiteral("eq.\"ChequeNo\""),
+                                  QStringLiteral("eq.\"ChequeDate\""))),
+            {}};
 }
 
 db::Statement newEntries()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 
 #include <QString>
@@ -12,9 +13,10 @@ inline constexpr char PayNameSql[] =
     "CASE WHEN coalesce(be.Pay2, '') = '' THEN coalesce(be.Pay1, '') "
     "WHEN coalesce(be.Pay1, '') = '' THEN be.Pay2 ELSE be.Pay1 || ' ' || be.Pay2 END";
 
-// Every statement the forms run, each with its values bound, never spliced into the text. Each
-// reads the same on both engines: where they differ, the schema (Dialect.cpp) gives both what a
-// statement calls (casefold) and the result columns keep their spelling through quoted names.
+// Every statement the forms run, each with its values bound, never spliced into the text. Most
+// read the same on both engines: the schema (Dialect.cpp) gives both what a statement calls
+// (casefold) and the result columns keep their spelling through quoted names. The few that must
+// differ take the engine and ask Dialect for their parts.
 namespace Statements {
 
 // All banks by name (bank lists and choices).
@@ -33,14 +35,16 @@ db::Statement currencyChoice();
 db::Statement currencyById(int currencyId);
 
 // The payment list: EntryId, EntryDate, ChequeNo, ChequeDate, Amount, BankName, Symbol, PayName,
-// PrintCheque, CancledFlag; newest entry date first. It writes PrintCheque through EntryId.
-db::Statement paymentList();
+// PrintCheque, CancledFlag, then EntryDateShown, ChequeNoShown, ChequeDateShown (dd/MM/yyyy and
+// six digits, as the details show them); newest entry date first. It writes PrintCheque through
+// EntryId.
+db::Statement paymentList(db::Engine engine);
 // The payment list's rows without its ORDER BY, and that order as a row set puts them in: in
 // memory the order of a large register costs a fraction of what the engine takes for it.
-db::Statement paymentListRows();
+db::Statement paymentListRows(db::Engine engine);
 inline constexpr char PaymentListOrder[] = "EntryDate Desc, EntryId Desc";
 // The payment list's row of one entry (none when it is gone, or its bank or currency is).
-db::Statement paymentListEntry(int entryId);
+db::Statement paymentListEntry(db::Engine engine, int entryId);
 // Every entry, all columns (the editable set of the payment form and the import).
 db::Statement allEntries();
 // The entry with this key, all columns (the payment shown).
@@ -53,8 +57,10 @@ db::Statement latestChequeNo(int bankId);
 db::Statement entriesWithCheque(int bankId, qint64 chequeNo);
 // The same, leaving out the entry being edited.
 db::Statement entriesWithChequeExcept(int bankId, qint64 chequeNo, int entryId);
-// ExportQuery, whole.
-db::Statement exportRows();
+// ExportQuery, whole, followed by the payment list's shown-value columns (EntryDateShown,
+// ChequeNoShown, ChequeDateShown) so the list's filter applies; those are not exported.
+db::Statement exportRows(db::Engine engine);
+inline constexpr int ExportShownColumns = 3;
 // No entry, every column: the set the import adds its entries to, without reading the register.
 db::Statement newEntries();
 

@@ -11,7 +11,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStandardPaths>
+#include <QWidget>
 #include <optional>
 
 namespace pq::exchange {
@@ -55,9 +57,10 @@ void writeValue(spreadsheet::WorkbookWriter &writer, int row, int column, const 
 
 } // namespace
 
-void writeRecordset(db::Recordset &rs, spreadsheet::WorkbookWriter &writer)
+void writeRecordset(db::Recordset &rs, spreadsheet::WorkbookWriter &writer, int fields)
 {
-    const int fields = rs.fieldCount();
+    if (fields < 0 || fields > rs.fieldCount())
+        fields = rs.fieldCount();
     for (int field = 0; field < fields; ++field)
         writer.writeText(HeadingRow, field + 1, rs.fieldName(field));
     const int rows = rs.recordCount();
@@ -83,21 +86,32 @@ QString newWorkbookPath(const QString &baseName)
     // A folder that cannot be made is reported by the writer, naming the workbook.
     QDir().mkpath(folder);
     const QDir dir(folder);
+    // A name is taken by anything that has it, a symbolic link to nothing among them.
+    const auto taken = [](const QString &path) {
+        const QFileInfo file(path);
+        return file.exists() || file.isSymLink();
+    };
     QString path = dir.filePath(baseName + QStringLiteral(".xlsx"));
-    for (int n = 2; QFileInfo::exists(path); ++n)
+    for (int n = 2; taken(path); ++n)
         path = dir.filePath(QStringLiteral("%1 (%2).xlsx").arg(baseName).arg(n));
     return path;
 }
 
-QString ExportRecordsetToExcel(db::Recordset &rs, QWidget *owner)
+QString ExportRecordsetToExcel(db::Recordset &rs, QWidget *owner, int fields)
 {
     spreadsheet::WorkbookWriter writer(newWorkbookPath(QStringLiteral("Payments")));
-    writeRecordset(rs, writer);
+    writeRecordset(rs, writer, fields);
     writer.save();
-    if (!ui::Shell::current().openFile(writer.path(), owner))
-        throw Error(QStringLiteral("The workbook \"%1\" was written, but no application could open it.")
-                        .arg(writer.path()));
-    return writer.path();
+    const QString path = writer.path();
+    QPointer<QWidget> shownOver(owner);
+    ui::Shell::current().openFile(path, owner, [path, shownOver] {
+        const QFileInfo file(path);
+        ui::msgBox(QStringLiteral("The workbook \"%1\" was saved in the folder \"%2\", but no application could "
+                                  "open it. Open it from that folder with a spreadsheet program.")
+                       .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath())),
+                   ui::MsgButtons::Ok, ui::MsgIcon::None, shownOver);
+    });
+    return path;
 }
 
 bool exportPaymentList(db::Connection &cn, const QString &filter, QWidget *owner)
@@ -105,9 +119,9 @@ bool exportPaymentList(db::Connection &cn, const QString &filter, QWidget *owner
     return ui::runHandler(
         [&] {
             db::Recordset rs;
-            rs.open(cn, data::Statements::exportRows());
+            rs.open(cn, data::Statements::exportRows(cn.engine()));
             rs.setFilter(filter);
-            ExportRecordsetToExcel(rs, owner);
+            ExportRecordsetToExcel(rs, owner, rs.fieldCount() - data::Statements::ExportShownColumns);
         },
         owner);
 }

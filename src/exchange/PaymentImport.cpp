@@ -10,21 +10,30 @@
 #include "platform/db/Transaction.h"
 #include "wording/AmountInWords.h"
 #include "wording/FitTwoLines.h"
+#include "wording/ParsedAmount.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
 #include <QLocale>
 #include <QTime>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <optional>
 #include <vector>
 
 namespace pq::exchange {
 namespace {
 
-enum Field { BankName, ChequeNo, ChequeDate, PayeeName, Amount, BankErr, ChqNoErr };
+enum Field { BankName, ChequeNo, ChequeDate, PayeeName, Amount, BankErr, ChqNoErr, SheetRow };
 constexpr int SheetColumns = 5;
 const QString ErrorMark = QStringLiteral("Error");
+// Dates as every date box of the program shows them; typed with or without leading zeros.
+const QString DateFormat = QStringLiteral("dd/MM/yyyy");
+const QString DateFormatRead = QStringLiteral("d/M/yyyy");
+// The most whole digits a cheque's amount can be worded with.
+constexpr int MaxWholeDigits = 12;
 
 // What an entry takes from its bank.
 struct Bank
@@ -59,70 +68,182 @@ std::optional<Bank> findBank(db::Connection &cn, const QString &name)
     return bank;
 }
 
-[[noreturn]] void unreadable(int row, const QString &what, const QString &text, const QString &expected)
+// One row of the list as the import reads it; failures name the cell's row and column in the sheet.
+class RowReader
 {
-    if (text.trimmed().isEmpty())
-        throw Error(QStringLiteral("Row %1 has no %2.").arg(row).arg(what));
-    throw Error(QStringLiteral("The %1 \"%2\" in row %3 is not %4.").arg(what, text).arg(row).arg(expected));
-}
+public:
+    RowReader(const db::Recordset &list, FormulaValues formulas)
+        : m_list(list), m_sheetRow(list.value(SheetRow).toInt()), m_formulas(formulas)
+    {
+    }
 
-qint64 readChequeNo(int row, const QString &text)
+    QString text(Field field) const { return m_list.value(field).toString(); }
+
+    // The cell's text, trimmed; an empty cell ends the run.
+    QString required(Field field) const
+    {
+        const QString t = text(field).trimmed();
+        if (t.isEmpty()) {
+            QString message = QStringLiteral("Row %1 of the sheet has no %2 in column %3.")
+                                  .arg(m_sheetRow)
+                                  .arg(nameOf(field), columnOf(field));
+            if (m_formulas == FormulaValues::NotRead)
+                message += QStringLiteral(" A formula's value cannot be read from an .xls workbook: if that cell "
+                                          "holds a formula, save the sheet as .xlsx or .ods and import that file.");
+            throw Error(message);
+        }
+        return t;
+    }
+
+    // Ends the run: the cell's value is not what it must be.
+    [[noreturn]] void refuse(Field field, const QString &mustBe) const
+    {
+        throw Error(QStringLiteral("The %1 \"%2\" in row %3, column %4 of the sheet is not %5.")
+                        .arg(nameOf(field), text(field))
+                        .arg(m_sheetRow)
+                        .arg(columnOf(field), mustBe));
+    }
+
+    // Ends the run with failure, naming where it arose.
+    [[noreturn]] void fail(Field field, const Error &failure) const
+    {
+        throw Error(QStringLiteral("Row %1, column %2 of the sheet: %3")
+                        .arg(m_sheetRow)
+                        .arg(columnOf(field), failure.description()),
+                    failure.code());
+    }
+
+private:
+    static QString nameOf(Field field)
+    {
+        switch (field) {
+        case ChequeNo: return QStringLiteral("cheque number");
+        case ChequeDate: return QStringLiteral("cheque date");
+        case PayeeName: return QStringLiteral("payee");
+        case Amount: return QStringLiteral("amount");
+        default: return QStringLiteral("bank name");
+        }
+    }
+    // The sheet's columns are taken by position from A.
+    static QString columnOf(Field field) { return QString(QChar(u'A' + int(field))); }
+
+    const db::Recordset &m_list;
+    int m_sheetRow;
+    FormulaValues m_formulas;
+};
+
+qint64 readChequeNo(const RowReader &row)
 {
+    const QString text = row.required(ChequeNo);
     QVariant number;
     try {
-        number = db::FieldValue::convert(db::FieldType::Long, text.trimmed(), QStringLiteral("ChequeNo"));
+        number = db::FieldValue::convert(db::FieldType::Long, text, QStringLiteral("ChequeNo"));
     } catch (const Error &) {
     }
     if (number.isNull())
-        unreadable(row, QStringLiteral("cheque number"), text, QStringLiteral("a whole number"));
+        row.refuse(ChequeNo, QStringLiteral("a whole number"));
     return number.toLongLong();
 }
 
-// A date as the sheet gives it: a date cell (with or without a time), or a date cell in the
-// General format, which reads as its day count.
-QDate readDate(int row, const QString &text)
+// The spreadsheet's day count: a date cell left in the General format reads as one.
+std::optional<QDate> dateOfSerial(qlonglong serial)
 {
-    const QString t = text.trimmed();
-    QDate date = QDate::fromString(t, Qt::ISODate);
+    constexpr qlonglong LastSerial = 2958465; // 31 December 9999
+    if (serial < 1 || serial > LastSerial)
+        return std::nullopt;
+    // The spreadsheet counts a 29 February 1900 that never was.
+    return QDate(1899, 12, serial >= 61 ? 30 : 31).addDays(serial);
+}
+
+// A date as the program writes dates (15/03/2024), as a date cell gives it (2024-03-15), or a day
+// count.
+QDate readDate(const RowReader &row)
+{
+    const QString t = row.required(ChequeDate);
+    QDate date = QDate::fromString(t, DateFormatRead);
     if (!date.isValid())
-        date = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss")).date();
+        date = QDate::fromString(t, Qt::ISODate);
     bool whole = false;
     const qlonglong serial = t.toLongLong(&whole);
-    constexpr qlonglong LastSerial = 2958465; // 31 December 9999
-    if (!date.isValid() && whole && serial >= 1 && serial <= LastSerial)
-        // The spreadsheet counts a 29 February 1900 that never was.
-        date = QDate(1899, 12, serial >= 61 ? 30 : 31).addDays(serial);
+    if (!date.isValid() && whole)
+        date = dateOfSerial(serial).value_or(QDate());
     if (!date.isValid() || date.year() < 1 || date.year() > 9999)
-        unreadable(row, QStringLiteral("cheque date"), text, QStringLiteral("a date"));
+        row.refuse(ChequeDate, QStringLiteral("a date"));
     return date;
 }
 
-// The amount to the cent, rounded half away from zero: a sheet's number never reaches the
-// database as a binary fraction.
-db::Money readAmount(int row, const QString &text)
+// The amount to the cent, rounded once, half away from zero, from its decimal text: no binary
+// fraction and no earlier rounding comes between the sheet and the database. Refused as the
+// payment form refuses it: not above zero, or more whole digits than a cheque can word.
+db::Money readAmount(const RowReader &row)
 {
-    QVariant amount;
-    try {
-        amount = db::FieldValue::convert(db::FieldType::Money, text.trimmed(), QStringLiteral("Amount"));
-    } catch (const Error &) {
-    }
-    if (amount.isNull())
-        unreadable(row, QStringLiteral("amount"), text, QStringLiteral("an amount"));
-    const qint64 raw = amount.value<db::Money>().raw();
+    const std::optional<wording::ParsedAmount> amount = wording::ParsedAmount::readPlainNumber(row.required(Amount));
+    if (!amount)
+        row.refuse(Amount, QStringLiteral("an amount"));
+    // Checked before any arithmetic: a longer number would not fit the count of cents.
+    if (amount->wholeDigits.size() > MaxWholeDigits)
+        row.refuse(Amount, QStringLiteral("an amount of at most %1 whole digits").arg(MaxWholeDigits));
+    if (amount->negative || amount->isZero())
+        row.refuse(Amount, QStringLiteral("more than zero"));
     constexpr qint64 Cent = db::Money::Scale / 100;
-    const qint64 cents = (raw < 0 ? raw - Cent / 2 : raw + Cent / 2) / Cent;
-    return db::Money::fromRaw(cents * Cent);
+    return db::Money::fromRaw(qint64(amount->wholeValue()) * db::Money::Scale + amount->cents * Cent);
+}
+
+// The text of an amount as it will be stored: "1234.56", "-500.00".
+QString storedAmountText(const wording::ParsedAmount &amount)
+{
+    QString text = amount.negative ? QStringLiteral("-") : QString();
+    text += amount.wholeDigits.isEmpty() ? QStringLiteral("0")
+                                         : QString::fromLatin1(amount.wholeDigits.data(), amount.wholeDigits.size());
+    return text + QStringLiteral(".%1").arg(amount.cents, 2, 10, QLatin1Char('0'));
+}
+
+// Every decimal of a double, so that rounding it to the cent is the only rounding: a double's
+// fraction ends at its last binary place, 2^(exponent - 53), which takes 53 - exponent decimals.
+QString exactDecimal(double value)
+{
+    int exponent = 0;
+    std::frexp(value, &exponent);
+    const int decimals = std::clamp(53 - exponent, 0, 1074);
+    char text[1500];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    return written.ec == std::errc() ? QString::fromLatin1(text, written.ptr - text) : QString();
+}
+
+// An amount cell that reads as a number shows as the amount that will be stored.
+QString amountCellText(const QVariant &value)
+{
+    QString text;
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        text = exactDecimal(value.toDouble());
+    else if (db::FieldValue::isWholeNumber(value.typeId()))
+        text = QString::number(value.toLongLong());
+    else
+        text = cellText(value);
+    if (const std::optional<wording::ParsedAmount> amount = wording::ParsedAmount::readPlainNumber(text))
+        return storedAmountText(*amount);
+    return text;
+}
+
+QString dateCellText(const QVariant &value)
+{
+    if (db::FieldValue::isWholeNumber(value.typeId())) {
+        if (const std::optional<QDate> date = dateOfSerial(value.toLongLong()))
+            return date->toString(DateFormat);
+    }
+    return cellText(value);
 }
 
 // Fills and writes one new entry from the list's current row; false when the row was marked.
-bool importRow(db::Connection &cn, db::Recordset &entries, db::Recordset &list, int row,
+bool importRow(db::Connection &cn, db::Recordset &entries, db::Recordset &list, FormulaValues formulas,
                const wording::TextMeasurer &measurer, QHash<QString, std::optional<Bank>> &banks,
                ImportMarks &marks)
 {
-    const QString bankName = list.value(BankName).toString();
+    const RowReader row(list, formulas);
+    const QString bankName = row.text(BankName);
     auto known = banks.find(bankName);
     if (known == banks.end())
-        known = banks.insert(bankName, findBank(cn, bankName));
+        known = banks.insert(bankName, bankName.trimmed().isEmpty() ? std::nullopt : findBank(cn, bankName));
     if (!*known) {
         list.setValue(BankErr, ErrorMark);
         list.update();
@@ -130,7 +251,7 @@ bool importRow(db::Connection &cn, db::Recordset &entries, db::Recordset &list, 
         return false;
     }
     const Bank &bank = **known;
-    const qint64 chequeNo = readChequeNo(row, list.value(ChequeNo).toString());
+    const qint64 chequeNo = readChequeNo(row);
     if (!cn.scalar(data::Statements::entriesWithCheque(bank.id, chequeNo)).isNull()) {
         list.setValue(ChqNoErr, ErrorMark);
         list.update();
@@ -138,9 +259,15 @@ bool importRow(db::Connection &cn, db::Recordset &entries, db::Recordset &list, 
         return false;
     }
 
-    const QDate date = readDate(row, list.value(ChequeDate).toString());
-    const db::Money amount = readAmount(row, list.value(Amount).toString());
-    const wording::TwoLines payee = wording::FitTwoLines(list.value(PayeeName).toString(), bank.payeeWidth, measurer);
+    const QDate date = readDate(row);
+    const QString payeeName = row.required(PayeeName);
+    const db::Money amount = readAmount(row);
+    wording::TwoLines payee;
+    try {
+        payee = wording::FitTwoLines(payeeName, bank.payeeWidth, measurer);
+    } catch (const Error &e) {
+        row.fail(PayeeName, e);
+    }
     const QString words = wording::AmountInWords(amount.toString(), wording::NumberingSystem::Indian, u"", u"Paise");
     const wording::TwoLines wordLines = wording::FitTwoLines(words, bank.wordsWidth, measurer);
 
@@ -170,6 +297,7 @@ QList<db::Recordset::FieldDefinition> importFields()
     QList<db::Recordset::FieldDefinition> fields;
     for (const char *name : {"BankName", "ChequeNo", "ChequeDate", "PayeeName", "Amount", "BankErr", "ChqNoErr"})
         fields.append({QString::fromLatin1(name), db::FieldType::Text});
+    fields.append({QStringLiteral("SheetRow"), db::FieldType::Long});
     return fields;
 }
 
@@ -181,8 +309,8 @@ QString cellText(const QVariant &value)
     case QMetaType::Double:
     case QMetaType::Float:
         return QLocale::c().toString(value.toDouble(), 'f', QLocale::FloatingPointShortest);
-    case QMetaType::QDate: return value.toDate().toString(Qt::ISODate);
-    case QMetaType::QDateTime: return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate: return value.toDate().toString(DateFormat);
+    case QMetaType::QDateTime: return value.toDateTime().date().toString(DateFormat);
     case QMetaType::QTime: return value.toTime().toString(Qt::ISODate);
     default: return value.toString();
     }
@@ -190,16 +318,23 @@ QString cellText(const QVariant &value)
 
 void fillImportList(db::Recordset &list, const QList<QVariantList> &sheetRows)
 {
-    for (qsizetype r = 1; r < sheetRows.size(); ++r) {
+    const auto holdsNothing = [](const QVariantList &cells) {
+        return std::all_of(cells.begin(), cells.end(), [](const QVariant &v) { return cellText(v).trimmed().isEmpty(); });
+    };
+    qsizetype heading = 0;
+    while (heading < sheetRows.size() && holdsNothing(sheetRows[heading]))
+        ++heading;
+    for (qsizetype r = heading + 1; r < sheetRows.size(); ++r) {
         const QVariantList &cells = sheetRows[r];
-        QStringList texts;
-        for (int c = 0; c < SheetColumns; ++c)
-            texts << (c < cells.size() ? cellText(cells[c]) : QString());
+        const auto cell = [&](int c) { return c < cells.size() ? cells[c] : QVariant(); };
+        const QStringList texts = {cellText(cell(BankName)), cellText(cell(ChequeNo)), dateCellText(cell(ChequeDate)),
+                                   cellText(cell(PayeeName)), amountCellText(cell(Amount))};
         if (texts.join(QString()).trimmed().isEmpty())
             continue;
         list.addNew();
         for (int c = 0; c < SheetColumns; ++c)
             list.setValue(c, texts[c]);
+        list.setValue(SheetRow, int(r + 1));
         list.update();
     }
     if (list.recordCount() > 0)
@@ -207,7 +342,7 @@ void fillImportList(db::Recordset &list, const QList<QVariantList> &sheetRows)
 }
 
 void importPayments(db::Connection &cn, db::Recordset &entries, db::Recordset &list,
-                    const wording::TextMeasurer &measurer, ImportMarks &marks)
+                    const wording::TextMeasurer &measurer, FormulaValues formulas, ImportMarks &marks)
 {
     QHash<QString, std::optional<Bank>> banks;
     std::vector<int> imported;
@@ -218,7 +353,7 @@ void importPayments(db::Connection &cn, db::Recordset &entries, db::Recordset &l
     try {
         for (int row = 0; row < list.recordCount(); ++row) {
             list.moveTo(row);
-            if (importRow(cn, entries, list, row + 1, measurer, banks, marks))
+            if (importRow(cn, entries, list, formulas, measurer, banks, marks))
                 imported.push_back(row);
         }
     } catch (const Error &e) {

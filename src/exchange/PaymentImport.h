@@ -16,18 +16,25 @@ class TextMeasurer;
 namespace pq::exchange {
 
 // The import list's fields, in order: BankName, ChequeNo, ChequeDate, PayeeName, Amount, BankErr,
-// ChqNoErr. All hold text: the sheet's values as they were read, so that a bad date or amount can
-// be seen and put right in the list; they are read as dates and amounts when imported.
+// ChqNoErr, then SheetRow (not shown: the row's number in the sheet, which messages name). The
+// first seven hold text: the sheet's values, so that a bad date or amount can be seen and put
+// right in the list; they are read as dates and amounts when imported.
 QList<db::Recordset::FieldDefinition> importFields();
 
 // A sheet's value as the import list holds it: a whole number 123 as "123", other numbers in
-// their shortest exact form, a date as "YYYY-MM-DD", a date with a time as "YYYY-MM-DD HH:MM:SS",
-// an empty cell as "".
+// their shortest exact form, a date as "15/03/2024" (a time is dropped), an empty cell as "".
 QString cellText(const QVariant &value);
 
-// Adds one row to list (an open import list) for each row of the sheet after its heading row,
-// from the first five values by position. Rows with none of the five filled are passed over.
+// Adds one row to list (an open import list) for each row of the sheet after its heading row (the
+// first row that holds anything), from the first five values by position. Rows with none of the
+// five filled are passed over. A date column's day count (a date cell left in the General format)
+// shows as its date, and an amount cell as the amount that will be stored: "0.30" for a cell
+// holding 0.30000000000000004.
 void fillImportList(db::Recordset &list, const QList<QVariantList> &sheetRows);
+
+// Whether the sheet's reader gives a formula's cell with its value; the .xls reader gives it as
+// an empty cell, and the message for an empty cell then says what to do.
+enum class FormulaValues { Read, NotRead };
 
 // What a run of the import found.
 struct ImportMarks
@@ -43,11 +50,13 @@ struct ImportMarks
 // words fitted to the bank's first payee and words lines, and leaves the list. A sheet row read
 // later sees the entries of the rows before it.
 //
-// A row that cannot be read (a cheque number that is not a whole number, a missing or unreadable
-// date or amount, a payee whose first word does not fit) ends the run: the rows before it stay
-// imported, it and the rest stay in the list, and the failure is thrown. marks tells what was
+// A row that cannot be read ends the run: an empty cheque number, date, payee or amount, a cheque
+// number that is not a whole number, a date that is not a date, an amount that is not an amount
+// above zero with at most 12 whole digits, a payee whose first word does not fit. The rows before
+// it stay imported, it and the rest stay in the list, and the failure is thrown naming the sheet's
+// row and column. An empty bank name is marked as a bank that matches none. marks tells what was
 // marked either way.
 void importPayments(db::Connection &cn, db::Recordset &entries, db::Recordset &list,
-                    const wording::TextMeasurer &measurer, ImportMarks &marks);
+                    const wording::TextMeasurer &measurer, FormulaValues formulas, ImportMarks &marks);
 
 } // namespace pq::exchange

@@ -14,6 +14,7 @@
 #include "platform/ui/Twips.h"
 #include "wording/LabelTextMeasurer.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 
@@ -112,9 +113,18 @@ db::Connection &frmImport::connection() const
 
 void frmImport::Command1_Click()
 {
-    const QString path = ui::openFileName(form());
+    const QString path =
+        ui::openFileName(form(), QString(), QStringLiteral("Spreadsheets (*.xls *.xlsx *.ods *.csv);;All files (*)"));
     if (path.isEmpty())
         return;
+    // Only the database library opens the database's files: a read and close of one here would
+    // drop every lock this program holds on it.
+    const QString chosen = QFileInfo(path).canonicalFilePath();
+    const QString database = QFileInfo(connection().filePath()).canonicalFilePath();
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+        if (!chosen.isEmpty() && chosen == database + QLatin1String(suffix))
+            throw Error(QStringLiteral("\"%1\" is a file of the program's database, not a workbook.").arg(path));
+    }
     const spreadsheet::SheetReader sheet(path);
     const QList<QVariantList> rows = sheet.rows(QStringLiteral("Sheet1"));
     auto list = std::make_unique<db::Recordset>();
@@ -122,6 +132,10 @@ void frmImport::Command1_Click()
     fillImportList(*list, rows);
     TDBGrid1->setDataSource(list.get());
     m_rsImport = std::move(list);
+    // FreeXL gives a cell filled by a formula as empty; the other readers give its saved value.
+    m_formulas = QFileInfo(path).suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0
+                     ? FormulaValues::NotRead
+                     : FormulaValues::Read;
 }
 
 void frmImport::Command4_Click()
@@ -140,7 +154,7 @@ void frmImport::Command4_Click()
             Label4->show();
     };
     try {
-        importPayments(cn, *m_rsEntry, *m_rsImport, *m_measurer, marks);
+        importPayments(cn, *m_rsEntry, *m_rsImport, *m_measurer, m_formulas, marks);
     } catch (...) {
         showOutcome();
         throw;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/PaymentImport.h"
 #include "platform/ui/ChildForm.h"
 
 #include <QPointer>
@@ -54,6 +55,7 @@ private:
     std::unique_ptr<db::Recordset> m_rsEntry;
     std::unique_ptr<db::Recordset> m_rsImport;
     std::unique_ptr<wording::LabelTextMeasurer> m_measurer; // the payee and words fitting
+    FormulaValues m_formulas = FormulaValues::NotRead; // how the chosen sheet gives formula cells
 };
 
 } // namespace pq::exchange

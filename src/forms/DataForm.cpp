@@ -5,6 +5,10 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <algorithm>
+
 namespace pq::forms {
 
 using ui::MsgAnswer;
@@ -12,6 +16,29 @@ using ui::MsgButtons;
 using ui::MsgIcon;
 
 namespace {
+
+// Alt with a letter is a button's accelerator. One that no button of the form has must not type
+// its letter into the box that has the focus (a text box takes Alt+S as an "s").
+class AltTypesNothing final : public QObject
+{
+public:
+    explicit AltTypesNothing(QWidget *form) : QObject(form), m_form(form) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers();
+        return (mods & Qt::AltModifier) && !(mods & Qt::ControlModifier) && !key->text().isEmpty()
+               && key->text().at(0).isPrint() && m_form->isAncestorOf(static_cast<QWidget *>(watched));
+    }
+
+private:
+    QWidget *m_form;
+};
+
 const QString AddCaption = QStringLiteral("&Add");
 const QString EditCaption = QStringLiteral("&Edit");
 const QString UpdateCaption = QStringLiteral("&Update");
@@ -45,11 +72,16 @@ void DataForm::setDataControls(const DataControls &controls)
     connect(m_clear, &QAbstractButton::clicked, this, [this] { guarded([this] { clearClicked(); }); });
     connect(m_close, &QAbstractButton::clicked, this, [this] { guarded([this] { closeClicked(); }); });
 
+    qApp->installEventFilter(new AltTypesNothing(form()));
     setBrowsing(true);
 }
 
 void DataForm::setBrowsing(bool browsing)
 {
+    const QWidget *focused = QApplication::focusWidget();
+    const bool fieldFocused = focused && std::any_of(m_fieldFrames.cbegin(), m_fieldFrames.cend(), [focused](const auto &frame) {
+                                  return frame && frame->isAncestorOf(focused);
+                              });
     for (QAbstractButton *button : {m_add.data(), m_edit.data(), m_remove.data()})
         button->setEnabled(browsing);
     for (const QPointer<QWidget> &control : std::as_const(m_recordControls))
@@ -58,25 +90,26 @@ void DataForm::setBrowsing(bool browsing)
         frame->setEnabled(!browsing);
     setCancelButton(browsing ? m_close : m_clear);
     if (browsing)
-        keepTheKeyboard();
+        keepTheKeyboard(fieldFocused);
 }
 
-void DataForm::keepTheKeyboard()
+void DataForm::keepTheKeyboard(bool fieldFocused)
 {
-    // A field that had the focus lost it as its frame closed, leaving no control of the form with
-    // the focus: Esc and the accelerators would do nothing until a click. The list takes it, or,
-    // where the list stands on a page not shown, the Add button.
+    // A field that had the focus lost it as its frame closed: to no control at all, where Esc and
+    // the accelerators would do nothing until a click, or to the next one in the Tab order, which
+    // may print or delete at a stray key. The list takes it, or, where the list stands on a page
+    // not shown, the Add button, where the next entry starts.
     QWidget *shown = form();
     if (!shown)
         return;
     const auto canTake = [shown](QWidget *widget) {
         return widget && widget->isEnabled() && widget->isVisible() && shown->isAncestorOf(widget);
     };
-    if (canTake(shown->window()->focusWidget()))
+    if (!fieldFocused && canTake(shown->window()->focusWidget()))
         return;
     QList<QWidget *> candidates;
-    for (const QPointer<QWidget> &control : std::as_const(m_recordControls))
-        candidates.append(control);
+    if (!m_recordControls.isEmpty())
+        candidates << m_recordControls.first().data();
     candidates << m_add.data() << m_close.data();
     for (QWidget *control : std::as_const(candidates)) {
         if (canTake(control) && control->focusPolicy() != Qt::NoFocus) {
@@ -138,7 +171,7 @@ void DataForm::beginEntry(QAbstractButton *button, const QString &caption)
 
 void DataForm::finishEntry(QAbstractButton *button, const QString &caption, bool adding)
 {
-    if (!validate())
+    if (!finishTyping() || !validate())
         return;
     writeFields(adding);
     button->setText(caption);

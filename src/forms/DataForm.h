@@ -72,6 +72,10 @@ protected:
     virtual void prepareNewRecord() { ClearField(); }
     // After a refused delete has been reported.
     virtual void deleteFailed() {}
+    // Before the checks of a save or an update: what leaving the focused field does (fitting a
+    // text, reading a typed date) is done now, since a key that presses the button leaves the
+    // focus where it is. False, after the field's own message, stops the save.
+    virtual bool finishTyping() { return true; }
 
     // The handlers of the five buttons.
     virtual void addClicked();
@@ -108,9 +112,9 @@ private:
     void writeFields(bool adding);
     // Browse: the record controls on, the field frames off, Esc on Close; else the other way.
     void setBrowsing(bool browsing);
-    // Back in Browse with no enabled control focused: the first record control (the list) takes
-    // the focus.
-    void keepTheKeyboard();
+    // Back in Browse with no enabled control focused, or with the focus gone from a field: the
+    // first record control (the list) takes the focus, or else Add.
+    void keepTheKeyboard(bool fieldFocused);
 
     QPointer<QAbstractButton> m_add;
     QPointer<QAbstractButton> m_edit;

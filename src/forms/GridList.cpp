@@ -16,7 +16,7 @@ void GridList::ApplyGridFilter(grid::DataGrid &grid, db::Recordset &rs)
 {
     QList<data::FilterCell> cells;
     for (int column = 0; column < grid.columnCount(); ++column)
-        cells.append({grid.dataField(column), grid.filterText(column)});
+        cells.append({grid.shownField(column), grid.filterText(column)});
     const int column = grid.col();
     try {
         // The grid keeps its columns and filter cells while the rows change.

@@ -5,6 +5,8 @@
 #include "wording/FitTwoLines.h"
 #include "wording/ParsedAmount.h"
 
+#include <optional>
+
 namespace pq::payments {
 namespace {
 
@@ -22,12 +24,52 @@ bool isStartOfNumber(QStringView text)
     return text.isEmpty() || text == u".";
 }
 
-QString wordsOf(QStringView amountText, bool calcMillion)
+// Each grouping comma stands between two digits of the whole part: "5,", ",5" and "12,,3" are
+// no numbers, whatever a lenient reading would make of them.
+bool commasBetweenDigits(QStringView text)
 {
-    return wording::AmountInWords(amountText,
+    const qsizetype point = text.indexOf(u'.');
+    const QStringView whole = point < 0 ? text : text.left(point);
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (whole[i] == u',' && (i == 0 || i + 1 == whole.size() || !whole[i - 1].isDigit() || !whole[i + 1].isDigit()))
+            return false;
+    }
+    return true;
+}
+
+// The one reading of the amount box's text; nothing when it is no number.
+std::optional<wording::ParsedAmount> readAmount(QStringView text)
+{
+    std::optional<wording::ParsedAmount> amount = wording::ParsedAmount::readPlainNumber(text);
+    if (amount && !commasBetweenDigits(text.trimmed()))
+        return std::nullopt;
+    return amount;
+}
+
+// The amount as plain figures with two decimals ("-1234.05"): what the words are built from.
+QString figuresOf(const wording::ParsedAmount &amount)
+{
+    const QString whole = amount.wholeDigits.isEmpty()
+                              ? QStringLiteral("0")
+                              : QString::fromLatin1(amount.wholeDigits.constData(), amount.wholeDigits.size());
+    return (amount.negative ? QStringLiteral("-") : QString()) + whole
+           + QStringLiteral(".%1").arg(amount.cents, 2, 10, QLatin1Char('0'));
+}
+
+QString wordsOf(const wording::ParsedAmount &amount, bool calcMillion)
+{
+    return wording::AmountInWords(figuresOf(amount),
                                   calcMillion ? wording::NumberingSystem::International
                                               : wording::NumberingSystem::Indian,
                                   QStringView(), SubUnitPlaceholder);
+}
+
+wording::ParsedAmount numberOrThrow(QStringView amountText)
+{
+    const std::optional<wording::ParsedAmount> amount = readAmount(amountText);
+    if (!amount)
+        notANumber();
+    return *amount;
 }
 
 } // namespace
@@ -35,25 +77,25 @@ QString wordsOf(QStringView amountText, bool calcMillion)
 WordLines amountWordLines(QStringView amountText, bool calcMillion, int limitTwips,
                           const wording::TextMeasurer &measurer)
 {
-    if (!wording::ParsedAmount::readPlainNumber(amountText)) {
-        // Words of another number must never stand beside these figures.
-        if (!isStartOfNumber(amountText))
-            notANumber();
+    // Words of another number must never stand beside these figures.
+    if (isStartOfNumber(amountText))
         return {};
-    }
-    const QString words = wordsOf(amountText, calcMillion);
+    const QString words = wordsOf(numberOrThrow(amountText), calcMillion);
     if (words.isEmpty())
         return {};
     const wording::TwoLines lines = wording::FitTwoLines(words, limitTwips, measurer);
     return {lines.line1, lines.line2};
 }
 
-void checkAmount(QStringView amountText)
+db::Money amountToSave(QStringView amountText)
 {
-    if (!wording::ParsedAmount::readPlainNumber(amountText))
-        notANumber();
+    const wording::ParsedAmount amount = numberOrThrow(amountText);
     // Only the size matters here; the numbering system does not.
-    wordsOf(amountText, false);
+    wordsOf(amount, false);
+    if (amount.negative)
+        throw Error(QStringLiteral("The amount cannot be negative."), AmountNegative);
+    // Twelve whole digits at most, as the words have just shown.
+    return db::Money::fromRaw(qint64(amount.wholeValue()) * db::Money::Scale + amount.cents * (db::Money::Scale / 100));
 }
 
 QString withSubCurrency(QStringView line, QStringView subCurrency)

@@ -2,6 +2,7 @@
 
 #include "chequebook/ChequeLayout.h"
 #include "chequebook/ChequePicture.h"
+#include "chequebook/LayoutRecord.h"
 #include "controls/host/AutoComboHost.h"
 #include "controls/host/ZelTextHost.h"
 #include "data/SchemaVersion.h"
@@ -29,8 +30,10 @@
 #include "wording/LabelTextMeasurer.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QStyle>
@@ -59,6 +62,12 @@ constexpr int PrintColumn = 0;
 constexpr int CancelColumn = 8;
 constexpr quint32 ChequeControlColor = 0x00C0E0FF;
 
+// A cheque number as the form shows it: six digits at least, with leading zeros.
+QString chequeNoText(const QVariant &chequeNo)
+{
+    return QStringLiteral("%1").arg(chequeNo.toLongLong(), 6, 10, QLatin1Char('0'));
+}
+
 QString column(const char *name)
 {
     return QString::fromLatin1(name);
@@ -80,6 +89,17 @@ void setBackColor(QWidget *widget, quint32 color)
     palette.setColor(QPalette::Window, ui::oleColor(color));
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+}
+
+// Pixels an amount box needs to show the largest amount whole.
+int widestAmountWidth(const ZelTextHost &box)
+{
+    const QLineEdit *edit = box.findChild<QLineEdit *>();
+    const QMargins margins = edit->textMargins() + edit->contentsMargins();
+    // The line edit keeps two pixels either side of its text, inside its frame.
+    const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    return edit->fontMetrics().horizontalAdvance(QStringLiteral("9,99,99,99,99,999.99")) + margins.left()
+           + margins.right() + 2 * 2 + 2 * frame;
 }
 
 // A fitting limit in whole twips: a measured width (whole pixels times twips per pixel) fits when
@@ -167,13 +187,21 @@ void frmPayment::createControls(QWidget *form)
         const char *caption;
         const char *field;
         double width;
+        const char *shown = nullptr; // dates and cheque numbers as the details show them
     } columns[] = {
-        {"Print", "PrintCheque", 495},  {"Date", "EntryDate", 1110},   {"Cheque No", "ChequeNo", 1005},
-        {"Cheque Date", "ChequeDate", 1110}, {"Amount", "Amount", 1380}, {"", "Symbol", 510},
-        {"Pay Name", "PayName", 2670},  {"Bank Name", "BankName", 1830}, {"Cancle", "CancledFlag", 600},
+        {"Print", "PrintCheque", 495},
+        {"Date", "EntryDate", 1110, "EntryDateShown"},
+        {"Cheque No", "ChequeNo", 1005, "ChequeNoShown"},
+        {"Cheque Date", "ChequeDate", 1110, "ChequeDateShown"},
+        {"Amount", "Amount", 1380},
+        {"", "Symbol", 510},
+        {"Pay Name", "PayName", 2670},
+        {"Bank Name", "BankName", 1830},
+        {"Cancle", "CancledFlag", 600},
     };
     for (const auto &c : columns) {
-        const int index = TDBGrid1->addColumn(QString::fromLatin1(c.caption), QString::fromLatin1(c.field));
+        const int index = TDBGrid1->addColumn(QString::fromLatin1(c.caption), QString::fromLatin1(c.field),
+                                              QString::fromLatin1(c.shown));
         TDBGrid1->setColumnWidth(index, twips::toPixelsX(c.width));
     }
     TDBGrid1->setColumnCheckBox(PrintColumn, true);
@@ -219,6 +247,14 @@ void frmPayment::createControls(QWidget *form)
                      {Frame1, Frame2}});
 }
 
+std::function<void()> frmPayment::byUser(void (frmPayment::*handler)())
+{
+    return [this, handler] {
+        if (!m_writingFields)
+            guarded([this, handler] { (this->*handler)(); });
+    };
+}
+
 void frmPayment::createHeading(QWidget *page)
 {
     Frame2 = new QGroupBox(page);
@@ -247,11 +283,11 @@ void frmPayment::createHeading(QWidget *page)
     cmbCurrecny = new AutoComboHost(Frame2, emptyText);
     place(cmbCurrecny, {7020, 540, 3675, 315});
 
-    connect(cmbBankName, &AutoComboHost::clicked, this, [this] { guarded([this] { bankChosen(); }); });
-    connect(cmbBankName, &AutoComboHost::changed, this, [this] { guarded([this] { bankChosen(); }); });
-    connect(cmbCurrecny, &AutoComboHost::clicked, this, [this] { guarded([this] { currencyChosen(); }); });
-    connect(cmbCurrecny, &AutoComboHost::keyUp, this, [this](int &, int &) { guarded([this] { currencyChosen(); }); });
-    connect(cmbCurrecny, &AutoComboHost::changed, this, [this] { guarded([this] { currencyChosen(); }); });
+    connect(cmbBankName, &AutoComboHost::clicked, this, byUser(&frmPayment::bankChosen));
+    connect(cmbBankName, &AutoComboHost::changed, this, byUser(&frmPayment::bankChosen));
+    connect(cmbCurrecny, &AutoComboHost::clicked, this, byUser(&frmPayment::currencyChosen));
+    connect(cmbCurrecny, &AutoComboHost::keyUp, this, [run = byUser(&frmPayment::currencyChosen)](int &, int &) { run(); });
+    connect(cmbCurrecny, &AutoComboHost::changed, this, byUser(&frmPayment::currencyChosen));
 }
 
 void frmPayment::createPreview(QWidget *page)
@@ -299,6 +335,7 @@ void frmPayment::createPreview(QWidget *page)
         label(*line, "", {1020, line == &lblRupees1 ? 1500.0f : 1860.0f, 5595, 315}, false);
         (*line)->setFont(wording::LabelTextMeasurer::chequeFont());
         (*line)->setFrameShape(QFrame::Box);
+        (*line)->setWordWrap(true);
         setBackColor(*line, 0x00FFFFFF);
     }
     txtAmount = new ZelTextHost(Frame1, {{QStringLiteral("Text"), QStringLiteral("0")},
@@ -306,6 +343,8 @@ void frmPayment::createPreview(QWidget *page)
                                          {QStringLiteral("DecimalPlaces"), 2},
                                          {QStringLiteral("Alignment"), 1}});
     place(txtAmount, {8520, 1620, 1575, 315});
+    // Wide enough for the largest amount in its widest grouping; only its place is printed.
+    setWidth(txtAmount, std::max(twipRect(txtAmount).width, float(twips::fromPixelsX(widestAmountWidth(*txtAmount)))));
     label(lblAmount, "Amount", {9780, 1680, 615, 195}, false);
     lblAmount->setAlignment(Qt::AlignRight | Qt::AlignTop);
     checkBox(ChkAmount, "", {8640, 1650, 255, 195}, false);
@@ -320,9 +359,19 @@ void frmPayment::createPreview(QWidget *page)
     label(lblSignature, "", {7920, 3060, 0, 0}, true);
     checkBox(chkCancel, "Cancel", {10080, 3900, 795, 195}, false);
 
-    connect(txtAmount, &ZelTextHost::changed, this, [this] { guarded([this] { amountChanged(); }); });
+    connect(txtAmount, &ZelTextHost::changed, this, byUser(&frmPayment::amountChanged));
+    connect(cmbPay1, &AutoComboHost::gotFocus, this, [this] { guarded([this] { payeeEntered(); }); });
     connect(cmbPay1, &AutoComboHost::lostFocus, this, [this] { guarded([this] { payeeLeft(); }); });
     connect(txtNotOver, &ZelTextHost::changed, this, [this] { guarded([this] { notOverChanged(); }); });
+
+    // A printed text that changes is measured again (after its own handler has run).
+    watchOverruns();
+    const auto remeasure = [this] { m_overruns.refresh(); };
+    connect(txtAmount, &ZelTextHost::changed, this, remeasure);
+    connect(cmbPay1, &AutoComboHost::changed, this, remeasure);
+    connect(cmbPay1, &AutoComboHost::lostFocus, this, remeasure);
+    connect(cmbCurrecny, &AutoComboHost::changed, this, remeasure);
+    connect(txtNotOver, &ZelTextHost::changed, this, remeasure);
 }
 
 void frmPayment::createButtons(QWidget *form)
@@ -391,7 +440,8 @@ void frmPayment::onLoad()
     m_rsList = std::make_unique<Recordset>();
     m_rsEntry = std::make_unique<Recordset>();
     m_cn = std::make_unique<db::Connection>(data::openDatabase(forms::FormResources::current().ConnectionString));
-    m_rsList->open(*m_cn, data::Statements::paymentListRows(), QLatin1String(data::Statements::PaymentListOrder));
+    m_rsList->open(*m_cn, data::Statements::paymentListRows(m_cn->engine()),
+                   QLatin1String(data::Statements::PaymentListOrder));
     TDBGrid1->setDataSource(m_rsList.get());
     // The shown payment is read by its key as it is shown: no second copy of every entry.
     m_rsEntry->open(*m_cn, data::Statements::newEntries());
@@ -442,6 +492,7 @@ db::Connection &frmPayment::connection() const
 
 void frmPayment::PopulateCombo()
 {
+    QScopedValueRollback writing(m_writingFields, true);
     guarded([this] {
         db::Connection &cn = connection();
         cmbBankName->clear();
@@ -546,6 +597,29 @@ void frmPayment::applyLayout(const Recordset &bank)
     setCaption(lblFor, bank.value(column("ForName")).toString());
     startAt(lblSignature, LayoutItem::Signature);
     setCaption(lblSignature, bank.value(column("Signature")).toString());
+    // The date as it will print.
+    m_printStyle = chequebook::LayoutRecord::printStyle(bank);
+    dtpChequeDate->setDisplayFormat(m_printStyle.date.displayFormat());
+    m_overruns.refresh();
+}
+
+void frmPayment::watchOverruns()
+{
+    m_overruns.forget();
+    const auto lineRoom = [this](QWidget *line) { return [this, line] { return twipRect(line).width; }; };
+    // Elements without a width of their own have the room up to the leaf's right edge.
+    const auto edgeRoom = [this](QWidget *element) {
+        return [this, element] { return twipRect(imgCheque).width - twipRect(element).left; };
+    };
+    m_overruns.watch(cmbPay1, [this] { return cmbPay1->text(); }, lineRoom(cmbPay1));
+    m_overruns.watch(cmbPay2, [this] { return cmbPay2->text(); }, lineRoom(cmbPay2));
+    m_overruns.watch(lblRupees1, [this] { return lblRupees1->text(); }, lineRoom(lblRupees1));
+    m_overruns.watch(lblRupees2, [this] { return lblRupees2->text(); }, lineRoom(lblRupees2));
+    m_overruns.watch(txtNotOver, [this] {
+        return txtNotOver->text().isEmpty() ? QString() : QStringLiteral("Not over ") + txtNotOver->text();
+    }, edgeRoom(txtNotOver));
+    for (QLabel *label : {lblAccountNo.data(), lblFor.data(), lblSignature.data()})
+        m_overruns.watch(label, [label] { return label->text(); }, edgeRoom(label));
 }
 
 std::optional<frmPayment::Currency> frmPayment::selectedCurrency()
@@ -592,14 +666,23 @@ void frmPayment::showWords()
         lines = amountWordLines(txtAmount->text(), m_bCalcMillion != 0, limitOf(twipRect(lblRupees1)), *m_measurer);
     } catch (const Error &) {
         // Words of another amount must not stay beside these figures.
-        lblRupees1->clear();
-        lblRupees2->clear();
+        setWordsLines(QString(), QString());
         throw;
     }
     setCaption(Label2, lines.line1);
     setCaption(Label3, lines.line2);
-    lblRupees1->setText(lines.line1);
-    lblRupees2->setText(lines.line2);
+    setWordsLines(lines.line1, lines.line2);
+}
+
+void frmPayment::setWordsLines(const QString &line1, const QString &line2)
+{
+    // Line 2 takes whatever line 1 leaves, with no width of its own: a long one wraps and the
+    // line grows downwards, so that no word is cut off on screen.
+    for (auto [label, text] : {std::pair{lblRupees1.data(), line1}, std::pair{lblRupees2.data(), line2}}) {
+        label->setText(text);
+        const int designHeight = twips::toPixelsY(twipRect(label).height);
+        label->resize(label->width(), std::max(designHeight, label->heightForWidth(label->width())));
+    }
 }
 
 void frmPayment::applyCurrency(const std::optional<Currency> &currency)
@@ -608,18 +691,58 @@ void frmPayment::applyCurrency(const std::optional<Currency> &currency)
         return;
     lblRupees1pre->setText(currency->name);
     // After the fitting, which measured the words with "Paise".
-    lblRupees1->setText(withSubCurrency(lblRupees1->text(), currency->subCurrency));
-    lblRupees2->setText(withSubCurrency(lblRupees2->text(), currency->subCurrency));
+    setWordsLines(withSubCurrency(lblRupees1->text(), currency->subCurrency),
+                  withSubCurrency(lblRupees2->text(), currency->subCurrency));
+}
+
+void frmPayment::payeeEntered()
+{
+    // Back in the box after a payee that could not be fitted: it still holds the whole payee.
+    if (m_payeeBefore)
+        return;
+    const QString line1 = cmbPay1->text();
+    const QString line2 = cmbPay2->text();
+    // While the box has the focus it holds the whole payee, joined as the list of payees joins
+    // it, so an edit anywhere in it loses no word of the second line.
+    m_payeeBefore = PayeeLines{line1, line2, line2.isEmpty() ? line1 : line1 + QLatin1Char(' ') + line2};
+    if (line2.isEmpty())
+        return;
+    QScopedValueRollback writing(m_writingFields, true);
+    cmbPay1->setText(m_payeeBefore->whole);
+    cmbPay2->setText(QString());
 }
 
 void frmPayment::payeeLeft()
 {
-    // Only the first box is fitted: what an earlier split moved to the second is replaced.
-    const wording::TwoLines lines = wording::FitTwoLines(cmbPay1->text(), limitOf(twipRect(cmbPay1)), *m_measurer);
+    if (!m_payeeBefore)
+        return;
+    QScopedValueRollback writing(m_writingFields, true);
+    const QString payee = cmbPay1->text();
+    if (payee == m_payeeBefore->whole) {
+        // Left without a change: both lines stay as they were.
+        if (!m_payeeBefore->line2.isEmpty()) {
+            cmbPay1->setText(m_payeeBefore->line1);
+            cmbPay2->setText(m_payeeBefore->line2);
+        }
+        m_payeeBefore.reset();
+        return;
+    }
+    // A payee that cannot be fitted stays whole in the first box, still to be fitted.
+    const wording::TwoLines lines = wording::FitTwoLines(payee, limitOf(twipRect(cmbPay1)), *m_measurer);
     setCaption(Label2, lines.line1);
     setCaption(Label3, lines.line2);
     cmbPay1->setText(lines.line1);
     cmbPay2->setText(lines.line2);
+    m_payeeBefore.reset();
+}
+
+bool frmPayment::finishTyping()
+{
+    for (ui::DatePicker *picker : {dtpEntryDate.data(), dtpChequeDate.data()}) {
+        if (!picker->commit())
+            return false;
+    }
+    return guarded([this] { payeeLeft(); });
 }
 
 void frmPayment::notOverChanged()
@@ -630,6 +753,8 @@ void frmPayment::notOverChanged()
 
 void frmPayment::ClearField()
 {
+    QScopedValueRollback writing(m_writingFields, true);
+    m_payeeBefore.reset();
     guarded([this] {
         cmbBankName->setText(QString());
         txtChequeNo->setText(QStringLiteral("0"));
@@ -640,8 +765,7 @@ void frmPayment::ClearField()
         dtpChequeDate->setDate(ui::today());
         cmbPay1->setText(QString());
         cmbPay2->setText(QString());
-        lblRupees1->clear();
-        lblRupees2->clear();
+        setWordsLines(QString(), QString());
         ChkAmount->setChecked(false);
         txtAmount->setText(QStringLiteral("0"));
         amountChanged();
@@ -654,6 +778,21 @@ void frmPayment::ClearField()
         lblBanner->setChecked(false);
         chkCancel->setChecked(false);
     });
+    m_showsEntry = false;
+    enablePrint();
+    m_overruns.refresh();
+}
+
+void frmPayment::EnabledButtnons()
+{
+    DataForm::EnabledButtnons();
+    enablePrint();
+}
+
+void frmPayment::enablePrint()
+{
+    if (cmdPrint)
+        cmdPrint->setEnabled(m_showsEntry && mode() == Mode::Browse);
 }
 
 void frmPayment::InsertValuesIntoFields()
@@ -663,6 +802,8 @@ void frmPayment::InsertValuesIntoFields()
 
 void frmPayment::insertValues()
 {
+    QScopedValueRollback writing(m_writingFields, true);
+    m_payeeBefore.reset();
     const Recordset &rs = *m_rsEntry;
     const auto text = [&rs](const char *name) { return rs.value(column(name)).toString(); };
     const auto value = [&rs](const char *name) { return rs.value(column(name)); };
@@ -678,8 +819,7 @@ void frmPayment::insertValues()
         dtpChequeDate->setDate(chequeDate.toDate());
     cmbPay1->setText(text("Pay1"));
     cmbPay2->setText(text("Pay2"));
-    lblRupees1->setText(text("Rupees1"));
-    lblRupees2->setText(text("Rupees2"));
+    setWordsLines(text("Rupees1"), text("Rupees2"));
     ChkAmount->setChecked(ticked(value("ChkAmount")));
     const QVariant amount = value("Amount");
     const qint64 raw = amount.isNull() ? 0 : amount.value<db::Money>().raw();
@@ -696,7 +836,7 @@ void frmPayment::insertValues()
         cmbBankName->goToItem(value("BankId").toInt());
     }
     bankChosen();
-    txtChequeNo->setText(QStringLiteral("%1").arg(value("ChequeNo").toLongLong(), 6, 10, QLatin1Char('0')));
+    txtChequeNo->setText(chequeNoText(value("ChequeNo")));
     cmbCurrecny->goToItem(value("CurrencyId").toInt());
     const QVariant bearer = value("BarrerValue");
     if (bearer.isValid() && !bearer.isNull())
@@ -704,6 +844,9 @@ void frmPayment::insertValues()
     showRecordCounter();
     currencyChosen();
     chkCancel->setChecked(ticked(value("CancledFlag")));
+    m_showsEntry = true;
+    enablePrint();
+    m_overruns.refresh();
 }
 
 void frmPayment::showRecordCounter()
@@ -736,7 +879,7 @@ void frmPayment::AddToDatabase()
     rs.setValue(column("Rupees1"), lblRupees1->text());
     rs.setValue(column("Rupees2"), lblRupees2->text());
     rs.setValue(column("ChkAmount"), flag(ChkAmount));
-    rs.setValue(column("Amount"), txtAmount->text());
+    rs.setValue(column("Amount"), QVariant::fromValue(amountToSave(txtAmount->text())));
     rs.setValue(column("ChkNonNegotiable"), flag(ChkNonNegotiable));
     rs.setValue(column("NotOver"), txtNotOver->text());
     rs.setValue(column("AccountNo"), lblAccountNo->text());
@@ -764,7 +907,7 @@ bool frmPayment::validate()
     if (!m_rsTemp->isEOF())
         return refuse(QStringLiteral("Cheque No Already Exist"), txtChequeNo);
     try {
-        checkAmount(txtAmount->text());
+        amountToSave(txtAmount->text());
     } catch (const Error &e) {
         return refuse(e.description(), txtAmount);
     }
@@ -832,7 +975,7 @@ void frmPayment::deleteClicked()
     {
         // The list drops the entry and goes to its first row, as a re-query would.
         QScopedValueRollback moving(m_movingList, true);
-        m_rsList->refreshKey(entryId, data::Statements::paymentListEntry(entryId));
+        m_rsList->refreshKey(entryId, data::Statements::paymentListEntry(m_cn->engine(), entryId));
     }
     listRowChanged();
 }
@@ -855,7 +998,7 @@ void frmPayment::requeryList(int entryId)
         QScopedValueRollback moving(m_movingList, true);
         // Only this entry is read again; the list's current row is then the entry, or its first
         // row when the filter hides it.
-        m_rsList->refreshKey(entryId, data::Statements::paymentListEntry(entryId));
+        m_rsList->refreshKey(entryId, data::Statements::paymentListEntry(m_cn->engine(), entryId));
     });
 }
 
@@ -915,10 +1058,10 @@ bool frmPayment::listRowChanged()
     return loaded;
 }
 
-bool frmPayment::hasEntries()
+bool frmPayment::showsEntry()
 {
     connection(); // reports a database that did not open
-    return m_rsEntry->recordCount() > 0;
+    return m_showsEntry;
 }
 
 printing::ChequeFace frmPayment::face()
@@ -933,11 +1076,16 @@ printing::ChequeFace frmPayment::face()
     f.dtpChequeDate = control(dtpChequeDate, QString());
     if (dtpChequeDate->hasDate())
         f.chequeDate = dtpChequeDate->date();
-    f.cmbPay1 = control(cmbPay1, cmbPay1->text());
-    f.cmbPay2 = control(cmbPay2, cmbPay2->text());
+    const auto line = [&control, this](const QWidget *c, const QString &text) {
+        printing::FaceControl l = control(c, text);
+        l.width = twipRect(c).width;
+        return l;
+    };
+    f.cmbPay1 = line(cmbPay1, cmbPay1->text());
+    f.cmbPay2 = line(cmbPay2, cmbPay2->text());
     f.lblBanner = box(lblBanner);
-    f.lblRupees1 = control(lblRupees1, lblRupees1->text());
-    f.lblRupees2 = control(lblRupees2, lblRupees2->text());
+    f.lblRupees1 = line(lblRupees1, lblRupees1->text());
+    f.lblRupees2 = line(lblRupees2, lblRupees2->text());
     f.txtAmount = control(txtAmount, txtAmount->text());
     f.txtNotOver = control(txtNotOver, txtNotOver->text());
     f.ChkNonNegotiable = box(ChkNonNegotiable);
@@ -945,6 +1093,10 @@ printing::ChequeFace frmPayment::face()
     f.lblFor = control(lblFor, lblFor->text());
     f.lblSignature = control(lblSignature, lblSignature->text());
     f.imgChequeWidth = twipRect(imgCheque).width;
+    f.imgChequeHeight = twipRect(imgCheque).height;
+    f.bankName = cmbBankName->text();
+    f.chequeNo = txtChequeNo->text();
+    f.style = m_printStyle;
     return f;
 }
 
@@ -972,7 +1124,7 @@ bool frmPayment::loadCurrent()
 
 QString frmPayment::currentChequeNo()
 {
-    return m_rsList->displayText(m_rsList->currentRow(), m_rsList->fieldIndex(column("ChequeNo")));
+    return chequeNoText(m_rsList->value(column("ChequeNo")));
 }
 
 void frmPayment::next()

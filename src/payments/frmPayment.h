@@ -2,12 +2,15 @@
 
 #include "chequebook/TwipRect.h"
 #include "forms/DataForm.h"
+#include "payments/OverrunMarks.h"
 #include "payments/PayeeChoices.h"
+#include "printing/BankPrintStyle.h"
 #include "printing/ChequeSource.h"
 
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -118,6 +121,9 @@ public:
     // true when an entry was loaded.
     bool listRowChanged();
 
+    // The cheque lines marked as running past their place in print.
+    const OverrunMarks &overrunMarks() const { return m_overruns; }
+
     // The list's sort text; kept while the form is closed.
     const QString &sortText() const { return m_strSort; }
 
@@ -135,9 +141,11 @@ protected:
     QString deleteQuestion() const override;
     QString saveCaption() const override;
     void prepareNewRecord() override;
+    void EnabledButtnons() override;
     void editClicked() override;
     void deleteClicked() override;
     void clearClicked() override;
+    bool finishTyping() override;
 
 private:
     frmPayment();
@@ -171,6 +179,7 @@ private:
     void bankChosen();
     void currencyChosen();
     void amountChanged();
+    void payeeEntered();
     void payeeLeft();
     void notOverChanged();
     // Steps of the bank choice.
@@ -178,11 +187,16 @@ private:
     // The bank's row, or nullptr when it is not in the database.
     const db::Recordset *bankRow(int bankId);
     void applyLayout(const db::Recordset &bank);
+    void watchOverruns();
     // The chosen currency's row; nothing while a payment's bank is being selected, with no
     // currency chosen, or when it is not in the database.
     std::optional<Currency> selectedCurrency();
     // The amount in words into the two lines; both are emptied when the words cannot be built.
     void showWords();
+    void setWordsLines(const QString &line1, const QString &line2);
+    // A handler of the user's choosing or typing: passed over while the form writes its boxes
+    // itself, which raises the same events.
+    std::function<void()> byUser(void (frmPayment::*handler)());
     // The currency's name before the words and its sub-unit name in them.
     void applyCurrency(const std::optional<Currency> &currency);
 
@@ -191,6 +205,8 @@ private:
     // The list's current entry into the details, failures thrown.
     void showListEntry();
     void showRecordCounter();
+    // Print works on a shown payment, and only while browsing.
+    void enablePrint();
     // Moves the list as the navigation buttons do, then shows its entry.
     void navigate(Move move);
     // Re-reads the list after an entry was written, keeping that entry current in it.
@@ -198,7 +214,7 @@ private:
     int currentEntryId() const;
 
     // What the printing reads of the form, and how it walks the ticked entries of the list.
-    bool hasEntries() override;
+    bool showsEntry() override;
     printing::ChequeFace face() override;
     void selectTicked() override;
     bool atEnd() override;
@@ -226,6 +242,22 @@ private:
     qint16 m_bCalcMillion = 0;
     // While the form moves the list itself, the grid's row reports are its own doing.
     bool m_movingList = false;
+    // The details show a payment loaded from the list.
+    bool m_showsEntry = false;
+    // While the form writes its boxes itself (clearing, loading a payment, fitting the payee).
+    bool m_writingFields = false;
+    // The payee lines as they were when the payee box was entered, and the whole payee it then
+    // held; nothing while the box is not being edited.
+    struct PayeeLines
+    {
+        QString line1;
+        QString line2;
+        QString whole;
+    };
+    std::optional<PayeeLines> m_payeeBefore;
+    // The chosen bank's printer offsets and date style.
+    printing::BankPrintStyle m_printStyle;
+    OverrunMarks m_overruns;
     QHash<const QWidget *, chequebook::TwipRect> m_places;
     std::unique_ptr<wording::LabelTextMeasurer> m_measurer;
 };

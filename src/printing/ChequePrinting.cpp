@@ -1,27 +1,35 @@
 #include "printing/ChequePrinting.h"
 
+#include "chequebook/ChequeLayout.h"
 #include "platform/core/Error.h"
 #include "platform/printer/Printer.h"
+#include "platform/printer/PrintPreview.h"
 #include "platform/ui/Dialogs.h"
 #include "printing/ChequeSource.h"
 #include "printing/PrintAt.h"
 #include "wording/AmountFigures.h"
 #include "wording/ParsedAmount.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace pq::printing {
 namespace {
 
-const QString FontName = QStringLiteral("Times New Roman");
-constexpr double FontSize = 11;
-// Layout twips per printed millimetre.
-constexpr float TwipsPerPrintUnit = 50;
+using chequebook::ChequeLayout;
+using chequebook::LayoutItem;
+
 // The account-payee rule stands this many millimetres above its words.
 constexpr float RuleAbove = 4;
+// Measuring noise, not an overrun.
+constexpr double Tolerance = 0.05;
+constexpr int DateBoxes = 8;
 
 bool amountIsZero(const QString &amountText)
 {
@@ -35,80 +43,240 @@ bool amountIsZero(const QString &amountText)
 void setUpJob(printer::Printer &printer, QWidget *owner)
 {
     printer.setScaleMode(printer::ScaleMode::Millimetres);
-    printer.setFontName(FontName);
-    printer.setFontSize(FontSize);
+    printer.setFontName(chequeFontName());
+    printer.setFontSize(chequeFontSize());
     const bool landscape = ui::msgBox(QStringLiteral("Print In Landscape"), ui::MsgButtons::YesNo,
                                       ui::MsgIcon::None, owner) == ui::MsgAnswer::Yes;
     printer.setOrientation(landscape ? printer::Landscape : printer::Portrait);
+    printer.setPreview(printer::previewWanted());
+}
+
+// One text of the cheque as it will be printed, placed in millimetres from the leaf's corner.
+struct ChequeText
+{
+    LayoutItem item;
+    float x;
+    float y;
+    QString text;
+    bool underline = false;
+    float room = -1; // twips its text must fit in; below 0: no limit but the paper
+    // The account-payee rule stands above its element's place: at the top of a leaf it may run off
+    // the paper's edge, as it always did, without spoiling the cheque.
+    bool onPaper = true;
+};
+
+// The corrections PrintAt takes: the bank's offsets (which printing adds: portrait ones are taken
+// off by PrintAt, so they go in negated) and the landscape correction.
+struct Corrections
+{
+    float portraitDX;
+    float portraitDY;
+    float landscapeDX;
+    float landscapeDY;
+};
+
+Corrections correctionsFor(printer::Printer &printer, float chequeWidth, const Calibration &calibration)
+{
+    const qint16 nOffsetX = 0;
+    const qint16 nOffsetY = landscapeOffsetY(printer, chequeWidth);
+    return {-calibration.xPortrait / 10.0f, -calibration.yPortrait / 10.0f, nOffsetX + calibration.xLandscape / 10.0f,
+            nOffsetY + calibration.yLandscape / 10.0f};
+}
+
+QPointF shiftOf(printer::Printer &printer, const Corrections &c)
+{
+    if (printer.orientation() == printer::Portrait)
+        return {-c.portraitDX, -c.portraitDY};
+    return {c.landscapeDX, c.landscapeDY};
+}
+
+// The cheque's texts in their printing order, each when its condition holds.
+QList<ChequeText> chequeTexts(printer::Printer &printer, const ChequeFace &face, Figures figures)
+{
+    QList<ChequeText> texts;
+    const auto mm = [](float twips) { return twips / TwipsPerPrintedMillimetre; };
+    // The room of an element without a width of its own runs to the leaf's right edge.
+    const auto roomOf = [&face](const FaceControl &control) {
+        return control.width > 0 ? control.width : face.imgChequeWidth - control.left;
+    };
+    const auto add = [&](LayoutItem item, const FaceControl &control, const QString &text, bool limited = false) {
+        texts.append(ChequeText{item, mm(control.left), mm(control.top), text, false, limited ? roomOf(control) : -1});
+    };
+    const auto addFilled = [&](LayoutItem item, const FaceControl &control, const QString &text, bool limited) {
+        if (!control.text.isEmpty())
+            add(item, control, text, limited);
+    };
+
+    if (face.chkPayesAC.ticked) {
+        const float x = mm(face.chkPayesAC.left);
+        const float y = mm(face.chkPayesAC.top);
+        texts.append(ChequeText{LayoutItem::Payes, x, y - RuleAbove, QStringLiteral("_____________"), true, -1, false});
+        texts.append(ChequeText{LayoutItem::Payes, x, y, face.chkPayesAC.text, true});
+    }
+    if (face.chequeDate) {
+        const DateStyle &style = face.style.date;
+        const QString date = style.text(*face.chequeDate);
+        if (style.isBoxed()) {
+            // One digit centred in each box.
+            const float pitch = mm(style.boxPitch);
+            for (int i = 0; i < DateBoxes && i < date.size(); ++i) {
+                const QString digit = date.mid(i, 1);
+                const float left = mm(face.dtpChequeDate.left) + i * pitch;
+                texts.append(ChequeText{LayoutItem::Date, float(left + (pitch - printer.textWidth(digit)) / 2),
+                                        mm(face.dtpChequeDate.top), digit});
+            }
+        } else {
+            add(LayoutItem::Date, face.dtpChequeDate, date);
+        }
+    }
+    addFilled(LayoutItem::Pay1, face.cmbPay1, face.cmbPay1.text, true);
+    addFilled(LayoutItem::Pay2, face.cmbPay2, face.cmbPay2.text, true);
+    if (face.lblBanner.ticked)
+        add(LayoutItem::Barrer, face.lblBanner, face.lblBanner.text);
+    if (!amountIsZero(face.txtAmount.text)) {
+        addFilled(LayoutItem::Rupees1, face.lblRupees1, face.lblRupees1.text, true);
+        addFilled(LayoutItem::Rupees2, face.lblRupees2, face.lblRupees2.text, true);
+        addFilled(LayoutItem::Amount, face.txtAmount,
+                  figures == Figures::PrintGrouping ? wording::FormatPrintFigures(face.txtAmount.text)
+                                                    : face.txtAmount.text,
+                  false);
+    }
+    addFilled(LayoutItem::NotOver, face.txtNotOver, QStringLiteral("Not over ") + face.txtNotOver.text, true);
+    if (face.ChkNonNegotiable.ticked)
+        add(LayoutItem::NonNegotiable, face.ChkNonNegotiable, face.ChkNonNegotiable.text);
+    addFilled(LayoutItem::AccountNo, face.lblAccountNo, face.lblAccountNo.text, true);
+    addFilled(LayoutItem::For, face.lblFor, face.lblFor.text, true);
+    addFilled(LayoutItem::Signature, face.lblSignature, face.lblSignature.text, true);
+    return texts;
+}
+
+QString millimetres(double mm) { return QLocale::c().toString(mm, 'f', 1); }
+
+// Why the cheque cannot print as laid out: a text beyond the paper (the device would drop or cut
+// it) or longer than its room (it would run over the next element). Empty when it prints.
+QString refusalOf(printer::Printer &printer, const ChequeFace &face, const QList<ChequeText> &texts, QPointF origin)
+{
+    const double width = printer.scaleWidth();
+    const double height = printer.scaleHeight();
+    const auto refused = [&face](LayoutItem item, const QString &what) {
+        return QStringLiteral("Cheque %1 of %2 was not printed: \"%3\" %4")
+            .arg(face.chequeNo, face.bankName, ChequeLayout::itemName(item), what);
+    };
+    // Underlining changes no width: the current font measures every text.
+    for (const ChequeText &t : texts) {
+        const double x = origin.x() + t.x;
+        const double y = origin.y() + t.y;
+        const double beyond = std::max({-x, -y, x + printer.textWidth(t.text) - width,
+                                        y + printer.textHeight(t.text) - height});
+        if (t.onPaper && beyond > Tolerance)
+            return refused(t.item, QStringLiteral("lies %1 mm beyond the paper.").arg(millimetres(beyond)));
+        if (t.room >= 0) {
+            const double over = overrunMillimetres(t.text, t.room);
+            if (over > Tolerance)
+                return refused(t.item, QStringLiteral("runs %1 mm past its place.").arg(millimetres(over)));
+        }
+    }
+    return QString();
+}
+
+void printTexts(printer::Printer &printer, const QList<ChequeText> &texts, const Corrections &c)
+{
+    const auto print = [&](const ChequeText &t) {
+        PrintAt(printer, t.x, t.y, t.text, c.portraitDX, c.portraitDY, c.landscapeDX, c.landscapeDY);
+    };
+    qsizetype i = 0;
+    printer.setFontUnderline(true);
+    for (; i < texts.size() && texts[i].underline; ++i)
+        print(texts[i]);
+    printer.setFontUnderline(false);
+    for (; i < texts.size(); ++i)
+        print(texts[i]);
+}
+
+// The cheques finished before a failure still print; the one under way is dropped.
+void endAfterFailure(printer::Printer &printer)
+{
+    printer.discardPage();
+    try {
+        printer.endDoc();
+    } catch (...) {
+        printer.abandonDoc();
+    }
 }
 
 } // namespace
 
 ChequeSource::~ChequeSource() = default;
 
-qint16 landscapeOffsetY(printer::Printer &printer, const ChequeFace &face)
+QString chequeFontName() { return QStringLiteral("Times New Roman"); }
+
+double chequeFontSize() { return 11; }
+
+QString chequeLeafPicture() { return QStringLiteral(":/chequebook/cheque-leaf.svg"); }
+
+qint16 landscapeOffsetY(printer::Printer &printer, float chequeWidth)
 {
     if (printer.orientation() != printer::Landscape)
         return 0;
     // Rounded half to even.
-    return qint16(std::nearbyint((printer.pageWidthTwips() - double(face.imgChequeWidth)) / 56.0));
+    return qint16(std::nearbyint((printer.pageWidthTwips() - double(chequeWidth)) / 56.0));
 }
 
-void printFace(printer::Printer &printer, const ChequeFace &face, Figures figures, qint16 offsetY)
+QPointF leafOrigin(printer::Printer &printer, float chequeWidth, const Calibration &calibration)
 {
-    const qint16 offsetX = 0;
-    const auto print = [&](const FaceControl &control, const QString &text, float up = 0) {
-        PrintAt(printer, control.left / TwipsPerPrintUnit, control.top / TwipsPerPrintUnit - up, text, 0, 0,
-                offsetX, offsetY);
-    };
-    const auto printFilled = [&](const FaceControl &control, const QString &text) {
-        if (!control.text.isEmpty())
-            print(control, text);
-    };
+    return shiftOf(printer, correctionsFor(printer, chequeWidth, calibration));
+}
 
-    printer.setFontUnderline(true);
-    if (face.chkPayesAC.ticked) {
-        print(face.chkPayesAC, QStringLiteral("_____________"), RuleAbove);
-        print(face.chkPayesAC, face.chkPayesAC.text);
-    }
-    printer.setFontUnderline(false);
+double overrunMillimetres(const QString &text, float roomTwips)
+{
+    // Measured as the printer's engine measures, at its resolution.
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_Mono);
+        const int dotsPerMetre = qRound(1200 / 0.0254);
+        image.setDotsPerMeterX(dotsPerMetre);
+        image.setDotsPerMeterY(dotsPerMetre);
+        return image;
+    }();
+    static const QFont font = [] {
+        QFont f(chequeFontName());
+        f.setPointSizeF(chequeFontSize());
+        return f;
+    }();
+    const double width = QFontMetricsF(font, &device).horizontalAdvance(text) * 25.4 / 1200;
+    return width - roomTwips / TwipsPerPrintedMillimetre;
+}
 
-    if (face.chequeDate)
-        print(face.dtpChequeDate, QLocale::system().toString(*face.chequeDate, QLocale::ShortFormat));
-    printFilled(face.cmbPay1, face.cmbPay1.text);
-    printFilled(face.cmbPay2, face.cmbPay2.text);
-    if (face.lblBanner.ticked)
-        print(face.lblBanner, face.lblBanner.text);
+QString refusal(printer::Printer &printer, const ChequeFace &face, Figures figures)
+{
+    const QList<ChequeText> texts = chequeTexts(printer, face, figures);
+    return refusalOf(printer, face, texts, leafOrigin(printer, face.imgChequeWidth, face.style.calibration));
+}
 
-    if (!amountIsZero(face.txtAmount.text)) {
-        printFilled(face.lblRupees1, face.lblRupees1.text);
-        printFilled(face.lblRupees2, face.lblRupees2.text);
-        printFilled(face.txtAmount, figures == Figures::PrintGrouping
-                                        ? wording::FormatPrintFigures(face.txtAmount.text)
-                                        : face.txtAmount.text);
-    }
-
-    printFilled(face.txtNotOver, QStringLiteral("Not over ") + face.txtNotOver.text);
-    if (face.ChkNonNegotiable.ticked)
-        print(face.ChkNonNegotiable, face.ChkNonNegotiable.text);
-    printFilled(face.lblAccountNo, face.lblAccountNo.text);
-    printFilled(face.lblFor, face.lblFor.text);
-    printFilled(face.lblSignature, face.lblSignature.text);
+void printFace(printer::Printer &printer, const ChequeFace &face, Figures figures)
+{
+    const Corrections corrections = correctionsFor(printer, face.imgChequeWidth, face.style.calibration);
+    const QPointF origin = shiftOf(printer, corrections);
+    const QList<ChequeText> texts = chequeTexts(printer, face, figures);
+    const QString reason = refusalOf(printer, face, texts, origin);
+    if (!reason.isEmpty())
+        throw Error(reason);
+    printer.setLeaf(origin.x(), origin.y(), face.imgChequeWidth / TwipsPerPrintedMillimetre,
+                    face.imgChequeHeight / TwipsPerPrintedMillimetre, chequeLeafPicture());
+    printTexts(printer, texts, corrections);
 }
 
 void printCheque(ChequeSource &source, printer::Printer &printer, QWidget *owner)
 {
     ui::runHandler(
         [&] {
-            if (!source.hasEntries())
+            if (!source.showsEntry())
                 return;
             // Printing after a cancel would spend a cheque leaf on whichever printer was last chosen.
             if (!printer.showDialog(owner))
                 return;
             try {
                 setUpJob(printer, owner);
-                const ChequeFace face = source.face();
-                printFace(printer, face, Figures::AsShown, landscapeOffsetY(printer, face));
+                printFace(printer, source.face(), Figures::AsShown);
                 printer.endDoc();
             } catch (...) {
                 printer.abandonDoc();
@@ -121,10 +289,11 @@ void printCheque(ChequeSource &source, printer::Printer &printer, QWidget *owner
 void printSelected(ChequeSource &source, printer::Printer &printer, QWidget *owner)
 {
     QStringList notPrinted;
+    QStringList reasons;
     bool selected = false;
     ui::runHandler(
         [&] {
-            if (!printer.showDialog(owner))
+            if (!printer.showDialog(owner, ui::PrinterRequest{.pageRange = true}))
                 return;
             selected = true;
             source.selectTicked();
@@ -137,27 +306,31 @@ void printSelected(ChequeSource &source, printer::Printer &printer, QWidget *own
                         continue;
                     }
                     const ChequeFace face = source.face();
-                    printFace(printer, face, Figures::PrintGrouping, landscapeOffsetY(printer, face));
+                    const QString reason = refusal(printer, face, Figures::PrintGrouping);
+                    if (!reason.isEmpty()) {
+                        notPrinted << source.currentChequeNo();
+                        reasons << reason;
+                        continue;
+                    }
+                    printFace(printer, face, Figures::PrintGrouping);
                     printer.newPage();
                 }
                 printer.endDoc();
             } catch (...) {
-                // The cheques finished so far still print; the one under way is dropped.
-                printer.discardPage();
-                try {
-                    printer.endDoc();
-                } catch (...) {
-                    printer.abandonDoc();
-                }
+                endAfterFailure(printer);
                 throw;
             }
         },
         owner);
     if (selected)
         ui::runHandler([&] { source.clearSelection(); }, owner);
-    if (!notPrinted.isEmpty())
-        ui::msgBox(QStringLiteral("These cheques were not printed: ") + notPrinted.join(QStringLiteral(", ")),
-                   ui::MsgButtons::Ok, ui::MsgIcon::Exclamation, owner);
+    if (!notPrinted.isEmpty()) {
+        // The refused ones with their reasons, one a line.
+        const QStringList lines = QStringList{QStringLiteral("These cheques were not printed: ")
+                                              + notPrinted.join(QStringLiteral(", "))}
+                                  + reasons;
+        ui::msgBox(lines.join(QLatin1Char('\n')), ui::MsgButtons::Ok, ui::MsgIcon::Exclamation, owner);
+    }
 }
 
 } // namespace pq::printing

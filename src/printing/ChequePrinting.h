@@ -2,6 +2,7 @@
 
 #include "printing/ChequeFace.h"
 
+#include <QPointF>
 #include <QtGlobal>
 
 class QWidget;
@@ -20,22 +21,47 @@ enum class Figures {
     PrintGrouping,  // through the number format "##,##,##,###.00"
 };
 
+// Layout twips per printed millimetre.
+inline constexpr float TwipsPerPrintedMillimetre = 50;
+QString chequeFontName();
+double chequeFontSize();
+// The picture shown under each page in the preview.
+QString chequeLeafPicture();
+
 // The vertical landscape correction in millimetres: the page is wider than the bank's cheque,
 // which lies against the far edge. 0 in portrait.
-qint16 landscapeOffsetY(printer::Printer &printer, const ChequeFace &face);
+qint16 landscapeOffsetY(printer::Printer &printer, float chequeWidth);
+
+// Where the leaf's top-left corner lands, in millimetres in the printer's orientation: the
+// landscape correction for the cheque's width and the bank's offsets. Every element is placed
+// from it.
+QPointF leafOrigin(printer::Printer &printer, float chequeWidth, const Calibration &calibration);
+
+// What keeps a cheque off the paper: a text that lies beyond the paper, or that is longer than its
+// element's room (a line's width; elsewhere up to the leaf's edge). Empty when it prints.
+QString refusal(printer::Printer &printer, const ChequeFace &face, Figures figures);
+
+// How far a text in the cheque font overruns a room of so many twips, in millimetres; 0 or less
+// when it fits. The payment form marks overrunning lines with it while the clerk types.
+double overrunMillimetres(const QString &text, float roomTwips);
 
 // Prints the cheque's elements in their order, each when its condition holds, at its control's
-// place converted to millimetres (twips / 50). The printer is set up for the job already.
-void printFace(printer::Printer &printer, const ChequeFace &face, Figures figures, qint16 offsetY);
+// place converted to millimetres (twips / 50) from the leaf's origin, the date in the bank's
+// style, and tells the printer the leaf the page lies on. The printer is set up for the job
+// already. A cheque that cannot print as it should (see refusal) prints nothing and throws
+// pq::Error with the reason.
+void printFace(printer::Printer &printer, const ChequeFace &face, Figures figures);
 
-// "&Print": the cheque the form shows, on one page of a document of its own. A cancelled printer
-// dialog prints nothing; a failure abandons the document and is shown.
+// "&Print": the cheque the form shows, on one page of a document of its own, shown first in the
+// preview unless the clerk turned it off. Nothing happens when the form shows no payment; a
+// cancelled printer dialog prints nothing; a failure abandons the document and is shown.
 void printCheque(ChequeSource &source, printer::Printer &printer, QWidget *owner = nullptr);
 
-// "P&rint Selected": every ticked entry of the list, in its order, one page each, in one document.
-// An entry that fails to load prints no page and is named in one message at the end; any other
-// failure stops the run, and the cheques finished before it still print. The list shows every
-// entry afterwards.
+// "P&rint Selected": every ticked entry of the list, in its order, one page each, in one document
+// (the pages and order chosen in the dialog, through the preview). An entry that fails to load
+// or a cheque that is refused prints no page; they are named in one message at the end. Any
+// other failure stops the run, and the cheques finished before it still print. The list shows
+// every entry afterwards.
 void printSelected(ChequeSource &source, printer::Printer &printer, QWidget *owner = nullptr);
 
 } // namespace pq::printing

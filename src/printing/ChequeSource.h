@@ -12,8 +12,8 @@ class ChequeSource
 public:
     virtual ~ChequeSource();
 
-    // Whether the payment table holds any entry at all.
-    virtual bool hasEntries() = 0;
+    // Whether the form shows a payment (none when the list is empty or filtered down to nothing).
+    virtual bool showsEntry() = 0;
     // The cheque as the form shows it now.
     virtual ChequeFace face() = 0;
 
@@ -25,7 +25,7 @@ public:
     // Loads the list's current entry into the form, as moving to its row does. False when that
     // failed; the form has then reported the failure itself.
     virtual bool loadCurrent() = 0;
-    // The cheque number of the list's current entry, as the list shows it.
+    // The cheque number of the list's current entry, as the form shows it.
     virtual QString currentChequeNo() = 0;
     virtual void next() = 0;
     // Shows every entry in the list again, with no filter.

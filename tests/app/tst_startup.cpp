@@ -92,10 +92,9 @@ void TestStartup::connectionStringFromTheProgramFolder_data()
     const QString temp = m_folder.path();
     QTest::newRow("program folder") << temp << QString()
                                     << Prefix + temp + QStringLiteral("/mdac.dll;") + DefaultPassword;
-    QTest::newRow("root folder, nothing normalised")
-        << QStringLiteral("/") << QString() << Prefix + QStringLiteral("//mdac.dll;") + DefaultPassword;
-    QTest::newRow("trailing separator kept") << QStringLiteral("/srv/cheque books/") << QString()
-                                             << Prefix + QStringLiteral("/srv/cheque books//mdac.dll;") + DefaultPassword;
+    // A folder the program can write to is a portable one, taken as reported.
+    QTest::newRow("trailing separator kept") << temp + QStringLiteral("/") << QString()
+                                             << Prefix + temp + QStringLiteral("//mdac.dll;") + DefaultPassword;
     QTest::newRow("password setting beside the program")
         << temp + QStringLiteral("/office") << QStringLiteral("Ledger;42")
         << Prefix + temp + QStringLiteral("/office/mdac.dll;Jet OLEDB:Database Password=Ledger;42");
@@ -106,8 +105,8 @@ void TestStartup::connectionStringFromTheProgramFolder()
     QFETCH(QString, folder);
     QFETCH(QString, iniPassword);
     QFETCH(QString, expected);
+    QVERIFY(QDir().mkpath(folder));
     if (!iniPassword.isEmpty()) {
-        QVERIFY(QDir().mkpath(folder));
         QSettings ini(folder + QStringLiteral("/payquill.ini"), QSettings::IniFormat);
         ini.setValue(QStringLiteral("Database/DatabasePassword"), iniPassword);
     }

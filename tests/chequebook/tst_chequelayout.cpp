@@ -421,8 +421,9 @@ void TestChequeLayout::loadAndStoreRoundTrip()
 
     rs.open(m_cn, data::Statements::bankById(id));
     QCOMPARE(ChequeLayout::fromRecord(rs), layout);
-    QCOMPARE(rs.value(QStringLiteral("DriftXLandscape")), QVariant(0));
-    QCOMPARE(rs.value(QStringLiteral("DriftYPortrait")), QVariant(0));
+    // The bank's printer offsets are its own: saving keeps them.
+    QCOMPARE(rs.value(QStringLiteral("DriftXLandscape")), QVariant(7));
+    QCOMPARE(rs.value(QStringLiteral("DriftYPortrait")), QVariant(-3));
 }
 
 void TestChequeLayout::loadStopsAtEmptyColumn()

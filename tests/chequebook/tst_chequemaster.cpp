@@ -6,7 +6,11 @@
 
 #include "app/MDIForm1.h"
 #include "forms/FormResources.h"
+#include "chequebook/CalibrationDialog.h"
 #include "chequebook/ChequeLayout.h"
+#include "chequebook/DateBoxes.h"
+#include "chequebook/DesignerModel.h"
+#include "chequebook/LayoutDesigner.h"
 #include "chequebook/Ruler.h"
 #include "chequebook/frmChequeMaster.h"
 #include "controls/host/AutoComboHost.h"
@@ -17,6 +21,11 @@
 #include "platform/ui/GraphicalButton.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,6 +125,8 @@ private slots:
     void newBankSavedUntouchedStoresTheDefaults();
     void loadAndSaveWritesBackTheSameNumbers();
     void designerChangesAreStored();
+    void dateStyleAndBoxPitchAreStored();
+    void calibrateKeepsTheMeasuredOffsets();
     void saveAsLeavesTheShownBankUnchanged();
     void saveChecks_data();
     void saveChecks();
@@ -133,6 +144,7 @@ private slots:
     void unreadableLayoutIsReported_data();
     void unreadableLayoutIsReported();
     void missingDatabaseIsReported();
+    void acceleratorsFromTheDesignerBoxes();
 
 private:
     // The stored row of a bank, by id.
@@ -241,6 +253,28 @@ void TestChequeMaster::opensFromTheToolbarAsDesigned()
     QCOMPARE(form().frame(), window);
 }
 
+// The keys of the buttons work from the designer's text boxes too, and Alt with a letter that no
+// button has types nothing into them.
+void TestChequeMaster::acceleratorsFromTheDesignerBoxes()
+{
+    open();
+    click(form().cmdAdd);
+    type(QStringLiteral("Cedar Bank"));
+    chooseCurrency(QStringLiteral("India"));
+    click(designer()->signatureBox());
+    designer()->signatureBox()->selectAll();
+    type(QStringLiteral("Owner"));
+    press(Qt::Key_S, Qt::AltModifier);
+    QCOMPARE(designer()->signatureBox()->text(), QStringLiteral("Owner"));
+    QCOMPARE(form().mode(), DataForm::Mode::Adding);
+
+    press(Qt::Key_A, Qt::AltModifier);
+    QTRY_COMPARE(form().mode(), DataForm::Mode::Browse);
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+    QCOMPARE(m_cn->scalar({QStringLiteral("SELECT Signature FROM Bank_Master WHERE BankName = 'Cedar Bank'"), {}}).toString(),
+             QStringLiteral("Owner"));
+}
+
 void TestChequeMaster::newBankSavedUntouchedStoresTheDefaults()
 {
     addBank({QStringLiteral("Alpha Bank"), 72, oddLayout(), QStringLiteral("AC-9")});
@@ -289,11 +323,83 @@ void TestChequeMaster::loadAndSaveWritesBackTheSameNumbers()
 
     const auto row = bankRow(id);
     QCOMPARE(ChequeLayout::fromRecord(*row), oddLayout());
+    // The printer offsets measured for the bank stay.
     for (const char *drift : {"DriftXLandscape", "DriftYLandscape", "DriftXPortrait", "DriftYPortrait"})
-        QCOMPARE(row->value(QLatin1String(drift)), QVariant(0));
+        QCOMPARE(row->value(QLatin1String(drift)), QVariant(7));
     QCOMPARE(row->value(QStringLiteral("AccountNo")), QVariant(QStringLiteral("AC-9")));
     QCOMPARE(row->value(QStringLiteral("Signature")), QVariant(QStringLiteral("Proprietor")));
     QCOMPARE(row->value(QStringLiteral("CurrencyId")), QVariant(72));
+}
+
+void TestChequeMaster::dateStyleAndBoxPitchAreStored()
+{
+    const int id = addBank({QStringLiteral("Alpha Bank"), 72, ChequeLayout::defaults(), QStringLiteral("AC-9"),
+                            QStringLiteral("Alpha Traders"), QStringLiteral("Proprietor")});
+    open();
+    QCOMPARE(form().cmbDateStyle->currentData().toString(), QStringLiteral("dd/MM/yyyy"));
+    QVERIFY(form().txtDatePitch->isHidden());
+    click(form().cmdEdit);
+    // The boxed date, the last of the list, chosen with the keys.
+    click(form().cmbDateStyle);
+    press(Qt::Key_End);
+    press(Qt::Key_Return);
+    QCOMPARE(form().cmbDateStyle->currentData().toString(), QStringLiteral("DDMMYYYY"));
+    // The pitch box stands beside the eight boxes, which start at the date element.
+    QVERIFY(!form().txtDatePitch->isHidden());
+    QVERIFY(!form().picDateBoxes->isHidden());
+    const QRect date = designer()->widget(DesignerModel::element(LayoutItem::Date))->geometry();
+    QCOMPARE(form().picDateBoxes->geometry().topLeft(), date.topLeft());
+    QVERIFY(form().txtDatePitch->geometry().left() > form().picDateBoxes->geometry().right());
+    QTest::mouseDClick(form().txtDatePitch->findChild<QLineEdit *>(), Qt::LeftButton);
+    form().txtDatePitch->findChild<QLineEdit *>()->selectAll();
+    type(QStringLiteral("300"));
+    QCOMPARE(form().txtDatePitch->value(), 300);
+    QCOMPARE(form().picDateBoxes->width(), twipsRect(0, 0, 2400, 10).width());
+    click(form().cmdEdit);
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+
+    const auto row = bankRow(id);
+    QCOMPARE(row->value(QStringLiteral("DateFormat")).toString(), QStringLiteral("DDMMYYYY"));
+    QCOMPARE(row->value(QStringLiteral("DateBoxPitch")).toDouble(), 300.0);
+    // Shown again as stored.
+    form().unload();
+    open();
+    QCOMPARE(form().cmbDateStyle->currentData().toString(), QStringLiteral("DDMMYYYY"));
+    QCOMPARE(form().txtDatePitch->value(), 300);
+}
+
+void TestChequeMaster::calibrateKeepsTheMeasuredOffsets()
+{
+    const int id = addBank({QStringLiteral("Alpha Bank"), 72, ChequeLayout::defaults(), QStringLiteral("AC-9"),
+                            QStringLiteral("Alpha Traders"), QStringLiteral("Proprietor")});
+    open();
+    QVERIFY(form().cmdCalibrate->isEnabled());
+    m_dialogs->answerDialog(false, [&](QDialog &dialog) {
+        auto &calibration = static_cast<CalibrationDialog &>(dialog);
+        // Portrait: typed; landscape: nudged with the arrow keys, half a millimetre a step.
+        calibration.txtOffsetX->findChild<QLineEdit *>()->selectAll();
+        QTest::keyClicks(calibration.txtOffsetX, QStringLiteral("1.5"));
+        calibration.txtOffsetY->findChild<QLineEdit *>()->selectAll();
+        QTest::keyClicks(calibration.txtOffsetY, QStringLiteral("-2"));
+        QTest::mouseClick(calibration.optLandscape, Qt::LeftButton, {}, QPoint(5, calibration.optLandscape->height() / 2));
+        QCOMPARE(calibration.txtOffsetX->value(), 0.0);
+        QTest::keyClick(calibration.txtOffsetY, Qt::Key_Up);
+        QTest::keyClick(calibration.txtOffsetY, Qt::Key_Up);
+        QTest::keyClick(calibration.txtOffsetY, Qt::Key_Up);
+        QTest::mouseClick(calibration.cmdSave, Qt::LeftButton);
+    });
+    click(form().cmdCalibrate);
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+    const auto row = bankRow(id);
+    QCOMPARE(row->value(QStringLiteral("DriftXPortrait")).toInt(), 15);
+    QCOMPARE(row->value(QStringLiteral("DriftYPortrait")).toInt(), -20);
+    QCOMPARE(row->value(QStringLiteral("DriftXLandscape")).toInt(), 0);
+    QCOMPARE(row->value(QStringLiteral("DriftYLandscape")).toInt(), 15);
+
+    // Editing the bank afterwards keeps them.
+    click(form().cmdEdit);
+    click(form().cmdEdit);
+    QCOMPARE(bankRow(id)->value(QStringLiteral("DriftYPortrait")).toInt(), -20);
 }
 
 void TestChequeMaster::designerChangesAreStored()

@@ -309,6 +309,13 @@ private slots:
         QTest::newRow("same Text written again")
             << Action(chooseCedar) << Action([](BankList &w) { w.host->setText(QStringLiteral("Cedar Bank")); })
             << QStringList{"Change"};
+        // Nobody chose the item: the box leaving its text is no click.
+        QTest::newRow("Text of an item written, then left")
+            << nothing << Action([](BankList &w) {
+                   w.host->setText(QStringLiteral("Cedar Bank"));
+                   w.key(Qt::Key_Tab);
+               })
+            << QStringList{"Change"};
     }
 
     void eventsRaised()

@@ -26,10 +26,11 @@ public:
     static QString serverSocketDir() { return qEnvironmentVariable("PAYQUILL_TEST_PG"); }
     static bool onServer() { return !serverSocketDir().isEmpty(); }
 
-    TempDatabase() : m_serverSocketDir(serverSocketDir())
+    // schemaVersion: an older schema than the current one, for the upgrades.
+    explicit TempDatabase(int schemaVersion = 0) : m_serverSocketDir(serverSocketDir())
     {
         if (m_serverSocketDir.isEmpty()) {
-            pq::data::createDatabase(path(), Password);
+            pq::data::createDatabase(path(), Password, schemaVersion);
             return;
         }
         static int made = 0;
@@ -40,7 +41,7 @@ public:
             admin.execute({QStringLiteral("CREATE DATABASE %1").arg(m_serverDatabase), {}});
         }
         pq::db::Connection server = connect();
-        pq::data::createServerDatabase(server);
+        pq::data::createServerDatabase(server, {}, schemaVersion);
         // The tests' own look-ups were written for the file's SQL.
         server.execute({QStringLiteral("CREATE FUNCTION group_concat_text(anycompatiblearray) RETURNS text "
                                        "LANGUAGE sql AS 'SELECT array_to_string($1, '','')'"),

@@ -2,10 +2,13 @@
 #include "data/Schema.h"
 #include "platform/db/Connection.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 class TestConnectionSettings : public QObject
 {
@@ -105,6 +108,31 @@ private slots:
             ini.setValue(QStringLiteral("Database/DatabasePassword"), QStringLiteral("other;pw"));
         }
         QCOMPARE(pq::data::databasePassword(dir.path()), QStringLiteral("other;pw"));
+    }
+
+    // A program folder that can be written keeps the data; any other sends it to the user's
+    // data folder, where the first start makes the database with the currency list, once.
+    void dataFolderAndItsDatabase()
+    {
+        QTemporaryDir program;
+        QTemporaryDir home;
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+        QCOMPARE(pq::data::dataFolder(program.path()), program.path());
+        const QString user = home.filePath(QStringLiteral("payquill"));
+        QCOMPARE(pq::data::dataFolder(program.filePath(QStringLiteral("not there"))), user);
+        if (geteuid() != 0) { // root writes anywhere
+            QVERIFY(QFile::setPermissions(program.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            QCOMPARE(pq::data::dataFolder(program.path()), user);
+            QVERIFY(QFile::setPermissions(program.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        }
+
+        QVERIFY(pq::data::createMissingDatabase(user));
+        const QString database = user + QStringLiteral("/mdac.dll");
+        const QDateTime made = QFileInfo(database).lastModified();
+        QVERIFY(!pq::data::createMissingDatabase(user));
+        QCOMPARE(QFileInfo(database).lastModified(), made);
+        pq::db::Connection connection(pq::data::buildConnectionString(user, pq::data::databasePassword(user)));
+        QCOMPARE(connection.scalar({QStringLiteral("SELECT count(*) FROM Currency_Master WHERE CurrencyId = 71"), {}}).toInt(), 1);
     }
 };
 

@@ -95,7 +95,7 @@ private slots:
         TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 7, .amount = QStringLiteral("1234.50"),
                                    .pay1 = QStringLiteral("Ram"), .pay2 = QStringLiteral("Kumar")});
         Recordset exported;
-        exported.open(c, Statements::exportRows());
+        exported.open(c, Statements::exportRows(c.engine()));
         QCOMPARE(exported.recordCount(), 1);
         QCOMPARE(exported.fieldName(3), QStringLiteral("Amount"));
         QCOMPARE(exported.fieldType(3), pq::db::FieldType::Money);
@@ -114,7 +114,7 @@ private slots:
         TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 201, .print = true});
         TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 305});
         Recordset exported;
-        exported.open(c, Statements::exportRows());
+        exported.open(c, Statements::exportRows(c.engine()));
         for (const char *name : {"PrintCheque", "EntryDate", "ChequeNo", "ChequeDate", "Amount", "Symbol",
                                  "PayName", "BankName", "CancledFlag"}) {
             QVERIFY2(exported.fieldIndex(QLatin1String(name)) >= 0, name);
@@ -149,7 +149,7 @@ private slots:
         Connection c = db.connect();
         const int bank = TempDatabase::addBank(c, QStringLiteral("Bank"));
         TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 1, .pay1 = pay1, .pay2 = pay2});
-        for (const pq::db::Statement &statement : {Statements::paymentList(), Statements::exportRows()}) {
+        for (const pq::db::Statement &statement : {Statements::paymentList(c.engine()), Statements::exportRows(c.engine())}) {
             Recordset rs;
             rs.open(c, statement);
             QCOMPARE(rs.value(QStringLiteral("PayName")).toString(), expected);
@@ -165,12 +165,13 @@ private slots:
         const int newest = TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 2, .entryDate = QDate(2024, 3, 1)});
         const int sameDay = TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 3, .entryDate = QDate(2024, 1, 5)});
         Recordset list;
-        list.open(c, Statements::paymentList());
+        list.open(c, Statements::paymentList(c.engine()));
         QStringList names;
         for (int field = 0; field < list.fieldCount(); ++field)
             names << list.fieldName(field);
         QCOMPARE(names, QStringList({"EntryId", "EntryDate", "ChequeNo", "ChequeDate", "Amount", "BankName",
-                                     "Symbol", "PayName", "PrintCheque", "CancledFlag"}));
+                                     "Symbol", "PayName", "PrintCheque", "CancledFlag", "EntryDateShown",
+                                     "ChequeNoShown", "ChequeDateShown"}));
         QCOMPARE(column(list, QStringLiteral("EntryId")), QList<QVariant>({newest, sameDay, older}));
         QCOMPARE(list.value(QStringLiteral("Symbol")).toString(), QStringLiteral("Rs."));
     }

@@ -1,5 +1,6 @@
 #include "TempDatabase.h"
 
+#include "data/Dialect.h"
 #include "data/SchemaVersion.h"
 #include "platform/core/Error.h"
 #include "platform/db/DbError.h"
@@ -14,7 +15,7 @@ namespace {
 void stamp(const TempDatabase &db, int version)
 {
     Connection c = db.connect();
-    c.execute({QStringLiteral("PRAGMA user_version = %1").arg(version), {}});
+    pq::data::Dialect::writeVersion(c, version);
 }
 
 } // namespace
@@ -34,7 +35,8 @@ private slots:
     // A file of the program before versions were kept opens, keeps every row and is stamped current.
     void olderFileIsUpgradedKeepingItsRows()
     {
-        TempDatabase db;
+        // The tables as they were before versions were kept.
+        TempDatabase db(1);
         {
             Connection c = db.connect();
             const int bank = TempDatabase::addBank(c, QStringLiteral("State Bank"));
@@ -49,6 +51,11 @@ private slots:
         QCOMPARE(c.scalar({QStringLiteral("SELECT count(*) FROM Bank_Entry WHERE ChequeNo = 101"), {}}).toInt(), 1);
         QCOMPARE(c.scalar({QStringLiteral("SELECT BankName FROM Bank_Master"), {}}).toString(),
                  QStringLiteral("State Bank"));
+        // The bank has the date style and the printer offsets of one never set up.
+        QCOMPARE(c.scalar({QStringLiteral("SELECT DateFormat FROM Bank_Master"), {}}).toString(),
+                 QStringLiteral("dd/MM/yyyy"));
+        QCOMPARE(c.scalar({QStringLiteral("SELECT DateBoxPitch FROM Bank_Master"), {}}).toDouble(), 250.0);
+        QCOMPARE(c.scalar({QStringLiteral("SELECT DriftXPortrait FROM Bank_Master"), {}}).toInt(), 0);
     }
 
     void newerFileIsRefused()
@@ -69,7 +76,7 @@ private slots:
 
     void olderReadOnlyFileIsRefusedWithAMessage()
     {
-        TempDatabase db;
+        TempDatabase db(1);
         stamp(db, 0);
         QVERIFY(QFile::setPermissions(db.path(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         try {

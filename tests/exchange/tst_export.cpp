@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -28,23 +29,39 @@ using namespace pq::ui;
 
 namespace {
 
-// A desktop with no application for workbooks.
-class NoApplicationShell final : public Shell
+// The desktop's opener, xdg-open, as a script of the test's own first on the path: it notes the
+// file it was given beside itself and exits with exitCode (3: no application for the file's type).
+class FakeOpener
 {
 public:
-    NoApplicationShell() : m_replaced(Shell::install(this)) {}
-    ~NoApplicationShell() override { Shell::install(m_replaced); }
-    void open(const QString &, QWidget *) override {}
-    bool openFile(const QString &path, QWidget *) override
+    explicit FakeOpener(int exitCode) : m_path(qgetenv("PATH"))
     {
-        tried << path;
-        return false;
+        QFile script(m_dir.filePath(QStringLiteral("xdg-open")));
+        if (!script.open(QIODevice::WriteOnly))
+            return;
+        script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > \"$0.file\"\nexit %1\n").arg(exitCode).toUtf8());
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(m_dir.path()) + ':' + m_path);
     }
-    QStringList tried;
+    ~FakeOpener() { qputenv("PATH", m_path); }
+
+    // The file it was asked to open, once it has run.
+    QString opened() const
+    {
+        QFile file(m_dir.filePath(QStringLiteral("xdg-open.file")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
 
 private:
-    Shell *m_replaced;
+    QTemporaryDir m_dir;
+    QByteArray m_path;
 };
+
+// Nothing the desktop's shell started is still running.
+bool openersDone()
+{
+    return qApp->findChildren<QProcess *>().isEmpty();
+}
 
 const QStringList Headings = {"EntryDate", "ChequeNo",  "ChequeDate",  "Amount",     "Symbol",
                               "PayName",   "BankName", "CancledFlag", "PrintCheque"};
@@ -99,6 +116,9 @@ private slots:
     void onlyTheFilteredRowsInQueryOrder_data();
     void onlyTheFilteredRowsInQueryOrder();
     void eachExportIsANewWorkbook();
+    void anUnopenedWorkbookIsNamedWithItsFolder_data();
+    void anUnopenedWorkbookIsNamedWithItsFolder();
+    void aNameTakenByAnythingIsPassedOver();
     void failuresAreReportedNamingTheFile();
     void anUnreadableFilterExportsNothing();
     void theListsButtonExportsWhatItsFilterLeaves();
@@ -190,6 +210,8 @@ void TestExport::onlyTheFilteredRowsInQueryOrder_data()
     QTest::newRow("two columns") << QStringLiteral("BankName LIKE 'Axis*' AND ChequeNo LIKE '101*'")
                                  << QList<int>{101};
     QTest::newRow("ticked") << QStringLiteral("PrintCheque=-1") << QList<int>{102};
+    // The list filters cheque numbers and dates as the details show them; the export follows it.
+    QTest::newRow("cheque number as shown") << QStringLiteral("ChequeNoShown LIKE '00010*'") << QList<int>{102, 101};
     // Nothing left: the headings alone.
     QTest::newRow("nothing") << QStringLiteral("PayName LIKE 'Nobody*'") << QList<int>{};
 }
@@ -217,21 +239,51 @@ void TestExport::eachExportIsANewWorkbook()
     QCOMPARE(chequeNumbers(second), (QList<int>{201}));
 }
 
+void TestExport::anUnopenedWorkbookIsNamedWithItsFolder_data()
+{
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("opened") << 0 << false;
+    QTest::newRow("no application") << 3 << true;
+    QTest::newRow("opener failed") << 4 << true;
+}
+
+void TestExport::anUnopenedWorkbookIsNamedWithItsFolder()
+{
+    QFETCH(int, exitCode);
+    QFETCH(bool, told);
+    const FakeOpener opener(exitCode);
+    m_shell.reset(); // the desktop's own shell
+    if (told)
+        m_dialogs->answer(MsgAnswer::Ok);
+    QVERIFY(exportPaymentList(*m_cn, QString(), nullptr));
+    QTRY_VERIFY(openersDone());
+    const QString workbook = QDir(documents()).filePath(QStringLiteral("Payments.xlsx"));
+    QCOMPARE(opener.opened(), workbook);
+    // The workbook stays for the user to open some other way.
+    QCOMPARE(chequeNumbers(sheets::readXlsx(workbook)), (QList<int>{102, 201, 101}));
+    const QStringList expected(QStringLiteral("The workbook \"Payments.xlsx\" was saved in the folder \"%1\", but no "
+                                              "application could open it. Open it from that folder with a "
+                                              "spreadsheet program.")
+                                   .arg(documents()));
+    QCOMPARE(m_dialogs->messageTexts(), told ? expected : QStringList());
+}
+
+void TestExport::aNameTakenByAnythingIsPassedOver()
+{
+    // A link to a workbook that is gone, and a folder with a workbook's name.
+    QVERIFY(QDir().mkpath(documents() + QStringLiteral("/Payments (2).xlsx")));
+    const QString gone = QDir(m_home.path()).filePath(QStringLiteral("gone.xlsx"));
+    QVERIFY(QFile::link(gone, QDir(documents()).filePath(QStringLiteral("Payments.xlsx"))));
+    const sheets::Workbook book = exportWith(QString());
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+    QCOMPARE(QFileInfo(pathOf(m_shell->opened().last())).fileName(), QStringLiteral("Payments (3).xlsx"));
+    QCOMPARE(chequeNumbers(book), (QList<int>{102, 201, 101}));
+    QVERIFY(!QFileInfo::exists(gone));
+}
+
 void TestExport::failuresAreReportedNamingTheFile()
 {
-    {
-        NoApplicationShell desktop;
-        m_dialogs->answer(MsgAnswer::Ok);
-        QVERIFY(!exportPaymentList(*m_cn, QString(), nullptr));
-        QCOMPARE(desktop.tried.size(), 1);
-        // The workbook stays for the user to open some other way.
-        QVERIFY(QFileInfo::exists(desktop.tried[0]));
-        QCOMPARE(m_dialogs->messageTexts(),
-                 QStringList(QStringLiteral("The workbook \"%1\" was written, but no application could open it.")
-                                 .arg(desktop.tried[0])));
-    }
-    m_dialogs->clearMessages();
-
     // A documents folder that cannot be made: nothing is written and nothing opened.
     QDir(documents()).removeRecursively();
     QFile blocker(documents());
@@ -279,7 +331,7 @@ void TestExport::theListsButtonExportsWhatItsFilterLeaves()
     QTest::mouseClick(grid->filterCell(7), Qt::LeftButton);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Axis"));
     QCOMPARE(grid->model()->rowCount(), 2);
-    QCOMPARE(grid->model()->index(0, 2).data().toString(), QStringLiteral("101"));
+    QCOMPARE(grid->model()->index(0, 2).data().toString(), QStringLiteral("000101"));
 
     QTest::mouseClick(form.Command2, Qt::LeftButton);
     QCOMPARE(m_dialogs->messageTexts(), QStringList());

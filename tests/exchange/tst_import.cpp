@@ -8,13 +8,22 @@
 #include "platform/grid/DataGrid.h"
 #include "wording/LabelTextMeasurer.h"
 
-#include <QLineEdit>
+#include "platform/db/Transaction.h"
+
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using pq::app::MDIForm1;
 using pq::db::Connection;
@@ -36,6 +45,21 @@ const QVariantList Heading = {QStringLiteral("Bank"), QStringLiteral("Cheque"), 
 constexpr int AxisPayee = 2000;
 constexpr int AxisWords = 3000;
 
+// What the message for an empty cell adds: the .xls reader gives a formula's cell as empty.
+const QString FormulaHint = QStringLiteral(
+    " A formula's value cannot be read from an .xls workbook: if that cell holds a formula, save the sheet as "
+    ".xlsx or .ods and import that file.");
+
+// Workbooks written by LibreOffice 7.4 (the .xls reader must meet what a spreadsheet program
+// writes, formulas among it): each fixtures/<name>.fods, a flat sheet written by hand, was
+// converted once with
+//     soffice --headless --convert-to xls <name>.fods
+// and both files are kept.
+QString fixture(const char *name)
+{
+    return QFINDTESTDATA(QStringLiteral("fixtures/%1.xls").arg(QLatin1String(name)));
+}
+
 // The list as the grid shows it, row by row, all seven columns.
 QList<QStringList> gridRows()
 {
@@ -56,6 +80,63 @@ QStringList gridColumn(int column)
     for (const QStringList &row : gridRows())
         texts << row[column];
     return texts;
+}
+
+// Runs statements on the database from another process, as a second desk or a backup would: the
+// sqlcipher shell, without waiting for locks. Returns its output, or "failed: " and its errors.
+QString otherProcess(const QString &database, const QString &statements)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("sqlcipher"), {QStringLiteral("-bail"), database});
+    if (!shell.waitForStarted())
+        return QStringLiteral("failed: the sqlcipher shell does not start");
+    shell.write(QStringLiteral("PRAGMA key = '%1';\n%2\n").arg(TempDatabase::Password, statements).toUtf8());
+    shell.closeWriteChannel();
+    shell.waitForFinished(-1);
+    if (shell.exitStatus() != QProcess::NormalExit || shell.exitCode() != 0)
+        return QStringLiteral("failed: ") + QString::fromUtf8(shell.readAllStandardError()).trimmed();
+    // The key pragma answers "ok" on newer shells.
+    QString out = QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
+    if (out.startsWith(QLatin1String("ok")))
+        out = out.mid(2).trimmed();
+    return out;
+}
+
+// In the open-file dialog on screen: types folder into its name box and presses Enter, as a user
+// goes to a folder, waits until the dialog lists every file there with its type, then cancels.
+void lookIntoFolder(const QString &folder)
+{
+    auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+    QVERIFY2(dialog, "no file dialog is shown");
+    const auto cancel = qScopeGuard([dialog] { dialog->reject(); });
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    // Pasted, as a path copied from elsewhere.
+    QGuiApplication::clipboard()->setText(folder);
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClick(dialog->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
+    // The dialog offers spreadsheets first; the user turns to "All files" to see every file.
+    auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(types);
+    QTest::keyClick(types, Qt::Key_Down);
+    QCOMPARE(types->currentText(), QStringLiteral("All files (*)"));
+    auto *model = dialog->findChild<QFileSystemModel *>();
+    QVERIFY(model);
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    QVERIFY(files.contains(QStringLiteral("mdac.dll")));
+    const auto listedWithTypes = [&] {
+        const QModelIndex root = model->index(folder);
+        if (model->rowCount(root) != files.size())
+            return false;
+        for (int row = 0; row < files.size(); ++row) {
+            // The type column fills once the dialog has looked at the file.
+            if (model->index(row, 2, root).data().toString().isEmpty())
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY(listedWithTypes());
 }
 
 } // namespace
@@ -91,6 +172,31 @@ private:
         e.bankId = bankId;
         e.chequeNo = chequeNo;
         TempDatabase::addEntry(*m_cn, e);
+    }
+    // Double-clicks a cell of the list and types over what it holds, as the user puts a value right.
+    void typeIntoCell(int row, int column, const QString &typed)
+    {
+        pq::grid::DataGrid *grid = form().TDBGrid1;
+        const QModelIndex index = grid->model()->index(row, column);
+        grid->scrollTo(index);
+        const QPoint cell = grid->visualRect(index).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY2(editor && editor != grid, "the cell opens no editor");
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(index.data().toString(), typed);
+    }
+    // Imports, and returns the messages that the run showed, each answered OK.
+    QStringList importAnswering(int messages)
+    {
+        m_dialogs->clearMessages();
+        for (int i = 0; i < messages; ++i)
+            m_dialogs->answer(MsgAnswer::Ok);
+        importRecords();
+        return m_dialogs->messageTexts();
     }
     // Double-clicks a bank name in the list and types a name there, as the user puts it right.
     void correctBankName(int row, const QString &typed)
@@ -129,6 +235,11 @@ private slots:
     void unreadableFilesAreReported_data();
     void unreadableFilesAreReported();
     void aSecondFileReplacesTheRows();
+    void amountsAreRoundedOnceToTheCent();
+    void amountsAboveZeroOnlyNamingTheCell();
+    void formulaCellsAreNeverImportedEmpty();
+    void textDatesAndAHeadingBelowEmptyRows();
+    void theFileDialogLeavesTheDatabaseLocksAlone();
 };
 
 void TestImport::initTestCase()
@@ -184,8 +295,9 @@ void TestImport::aValidRowBecomesOneEntry()
     open();
     selectFile(workbook(QStringLiteral("one.xls"),
                         {{QStringLiteral("Axis Bank"), 123, QDate(2024, 3, 15), QStringLiteral("Ram"), 500}}));
-    // Whole numbers show as they were typed, the date as a date.
-    QCOMPARE(gridRows(), (QList<QStringList>{{"Axis Bank", "123", "2024-03-15", "Ram", "500", "", ""}}));
+    // A whole number shows as it was typed, the date as every date box shows one, the amount as it
+    // will be stored.
+    QCOMPARE(gridRows(), (QList<QStringList>{{"Axis Bank", "123", "15/03/2024", "Ram", "500.00", "", ""}}));
     importRecords();
     QCOMPARE(entryCount(), 1);
     QCOMPARE(gridRows(), QList<QStringList>());
@@ -199,7 +311,7 @@ void TestImport::importedEntriesAreComplete()
     open();
     selectFile(workbook(
         QStringLiteral("complete.xls"),
-        {{QStringLiteral("Axis Bank"), QStringLiteral("000123"), QDate(2024, 3, 15), longPayee, 1234.555},
+        {{QStringLiteral("Axis Bank"), QStringLiteral("000123"), QDate(2024, 3, 15), longPayee, 1234.556},
          // A date cell left in the General format reads as its day count; a time is dropped.
          {QStringLiteral("bank of baroda"), 7, 45366, QStringLiteral("Sita"), 0.1 + 0.2},
          {QStringLiteral("Bank of Baroda"), 8, QDateTime(QDate(2024, 3, 16), QTime(10, 30)), QStringLiteral("Gita"),
@@ -265,7 +377,7 @@ void TestImport::unknownBankIsMarkedThenImportedWhenPutRight()
                         {{QStringLiteral("Axis"), 5, QDate(2024, 3, 15), QStringLiteral("Ram"), 100}}));
     importRecords();
     QCOMPARE(entryCount(), 0);
-    QCOMPARE(gridRows(), (QList<QStringList>{{"Axis", "5", "2024-03-15", "Ram", "100", "Error", ""}}));
+    QCOMPARE(gridRows(), (QList<QStringList>{{"Axis", "5", "15/03/2024", "Ram", "100.00", "Error", ""}}));
     QVERIFY(form().Label1->isVisible());
     QVERIFY(!form().Label4->isVisible());
 
@@ -295,8 +407,8 @@ void TestImport::usedChequeNumbersAreMarked()
                          {QStringLiteral("Axis Bank"), 8, QDate(2024, 3, 16), QStringLiteral("Sita"), 200}}));
     importRecords();
     QCOMPARE(entryCount(), 4);
-    QCOMPARE(gridRows(), (QList<QStringList>{{"Axis Bank", "7", "2024-03-15", "Ram", "100", "", "Error"},
-                                             {"Axis Bank", "8", "2024-03-16", "Sita", "200", "", "Error"}}));
+    QCOMPARE(gridRows(), (QList<QStringList>{{"Axis Bank", "7", "15/03/2024", "Ram", "100.00", "", "Error"},
+                                             {"Axis Bank", "8", "16/03/2024", "Sita", "200.00", "", "Error"}}));
     QVERIFY(!form().Label1->isVisible());
     QVERIFY(form().Label4->isVisible());
     QCOMPARE(m_cn->scalar({QStringLiteral("SELECT Pay1 FROM Bank_Entry WHERE BankId = ? AND ChequeNo = 8"),
@@ -311,21 +423,27 @@ void TestImport::unreadableRowStopsTheRun_data()
     const QString bank = QStringLiteral("Axis Bank");
     const QDate date(2024, 3, 15);
     const QString ram = QStringLiteral("Ram");
+    // The bad row is the sheet's row 3, below the heading and one good row.
     QTest::newRow("date text") << QVariantList{bank, 2, QStringLiteral("31/02/2024"), ram, 100}
-                               << "The cheque date \"31/02/2024\" in row 2 is not a date.";
-    QTest::newRow("no date") << QVariantList{bank, 2, QVariant(), ram, 100} << "Row 2 has no cheque date.";
+                               << "The cheque date \"31/02/2024\" in row 3, column C of the sheet is not a date.";
+    QTest::newRow("no date") << QVariantList{bank, 2, QVariant(), ram, 100}
+                             << "Row 3 of the sheet has no cheque date in column C." + FormulaHint;
     QTest::newRow("amount text") << QVariantList{bank, 2, date, ram, QStringLiteral("Rs. 100")}
-                                 << "The amount \"Rs. 100\" in row 2 is not an amount.";
-    QTest::newRow("no amount") << QVariantList{bank, 2, date, ram, QVariant()} << "Row 2 has no amount.";
+                                 << "The amount \"Rs. 100\" in row 3, column E of the sheet is not an amount.";
+    QTest::newRow("no amount") << QVariantList{bank, 2, date, ram, QVariant()}
+                               << "Row 3 of the sheet has no amount in column E." + FormulaHint;
     QTest::newRow("cheque 12A") << QVariantList{bank, QStringLiteral("12A"), date, ram, 100}
-                                << "The cheque number \"12A\" in row 2 is not a whole number.";
+                                << "The cheque number \"12A\" in row 3, column B of the sheet is not a whole number.";
     QTest::newRow("cheque 12.5") << QVariantList{bank, 12.5, date, ram, 100}
-                                 << "The cheque number \"12.5\" in row 2 is not a whole number.";
-    QTest::newRow("no cheque") << QVariantList{bank, QVariant(), date, ram, 100} << "Row 2 has no cheque number.";
+                                 << "The cheque number \"12.5\" in row 3, column B of the sheet is not a whole number.";
+    QTest::newRow("no cheque") << QVariantList{bank, QVariant(), date, ram, 100}
+                               << "Row 3 of the sheet has no cheque number in column B." + FormulaHint;
+    QTest::newRow("no payee") << QVariantList{bank, 2, date, QStringLiteral("  "), 100}
+                              << "Row 3 of the sheet has no payee in column D." + FormulaHint;
     QTest::newRow("payee word too wide")
         << QVariantList{bank, 2, date, QStringLiteral("Venkataramanasubramaniamswamy & Co"), 100}
-        << "\"Venkataramanasubramaniamswamy & Co\" cannot be split to fit the first line: its first word is "
-           "wider than the line.";
+        << "Row 3, column D of the sheet: \"Venkataramanasubramaniamswamy & Co\" cannot be split to fit the first "
+           "line: its first word is wider than the line.";
 }
 
 void TestImport::unreadableRowStopsTheRun()
@@ -351,9 +469,10 @@ void TestImport::unreadableFilesAreReported_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
-    QTest::newRow("not a workbook") << QStringLiteral("notes.xls") << QStringLiteral("The workbook \"%1\" cannot be read");
-    QTest::newRow("no Sheet1") << QStringLiteral("other.xls")
-                               << QStringLiteral("The workbook \"%1\" has no sheet named \"Sheet1\".");
+    QTest::newRow("not a workbook") << QStringLiteral("notes.xls")
+                                    << QStringLiteral("The file \"%1\" cannot be read: it is damaged or not a spreadsheet.");
+    QTest::newRow("cut short") << QStringLiteral("cut.xls")
+                               << QStringLiteral("The file \"%1\" cannot be read: it is damaged or not a spreadsheet.");
 }
 
 void TestImport::unreadableFilesAreReported()
@@ -366,7 +485,9 @@ void TestImport::unreadableFilesAreReported()
         QVERIFY(notes.open(QIODevice::WriteOnly));
         notes.write("Bank\tCheque\nAxis Bank\t1\n");
     } else {
-        sheets::writeXls(path, {{QStringLiteral("Payments"), {Heading}}});
+        sheets::writeXls(path, {{QStringLiteral("Sheet1"), {Heading}}});
+        QFile cut(path);
+        QVERIFY(cut.resize(cut.size() / 2));
     }
     open();
     selectFile(workbook(QStringLiteral("good.xls"),
@@ -397,10 +518,153 @@ void TestImport::aSecondFileReplacesTheRows()
     QCOMPARE(gridColumn(1), QStringList(QStringLiteral("1")));
     selectFile(workbook(QStringLiteral("second.xls"),
                         {{QStringLiteral("Bank of Baroda"), 7, QDate(2024, 4, 1), QStringLiteral("Sita"), 250.75}}));
-    QCOMPARE(gridRows(), (QList<QStringList>{{"Bank of Baroda", "7", "2024-04-01", "Sita", "250.75", "", ""}}));
+    QCOMPARE(gridRows(), (QList<QStringList>{{"Bank of Baroda", "7", "01/04/2024", "Sita", "250.75", "", ""}}));
     importRecords();
     QCOMPARE(entryCount(), 2);
     QCOMPARE(gridRows(), QList<QStringList>());
+}
+
+void TestImport::amountsAreRoundedOnceToTheCent()
+{
+    open();
+    selectFile(fixture("amounts"));
+    // The sheet holds 10.00495 as 10.0049499999..., 0.30000000000000004 as it is typed, 0.125
+    // exactly and 2.675 as 2.67499999...; the sixth is the text "10.00495". The list shows each as it
+    // will be stored.
+    QCOMPARE(gridColumn(4), (QStringList{"10.00", "1234.56", "0.30", "0.13", "2.67", "10.00"}));
+    QCOMPARE(importAnswering(0), QStringList());
+    QCOMPARE(gridRows(), QList<QStringList>());
+    QStringList stored;
+    Recordset entries;
+    entries.open(*m_cn, {QStringLiteral("SELECT Amount, Rupees1, Rupees2 FROM Bank_Entry ORDER BY ChequeNo"), {}});
+    for (int row = 0; row < entries.recordCount(); ++row) {
+        entries.moveTo(row);
+        stored << entries.value(0).value<Money>().toString();
+    }
+    QCOMPARE(stored, (QStringList{"10.00", "1234.56", "0.30", "0.13", "2.67", "10.00"}));
+    // The words say the stored amount.
+    entries.moveTo(1);
+    QCOMPARE((entries.value(1).toString() + entries.value(2).toString()).simplified(),
+             QStringLiteral("One Thousand Two Hundred Thirty Four and Paise Fifty Six Only"));
+}
+
+void TestImport::amountsAboveZeroOnlyNamingTheCell()
+{
+    open();
+    selectFile(fixture("refused"));
+    QCOMPARE(gridColumn(4), (QStringList{"-500.00", "0.00", "922337203685477.58"}));
+    QCOMPARE(importAnswering(1), QStringList("The amount \"-500.00\" in row 2, column E of the sheet is not more "
+                                             "than zero."));
+    QCOMPARE(entryCount(), 0);
+
+    typeIntoCell(0, 4, QStringLiteral("500"));
+    QCOMPARE(importAnswering(1), QStringList("The amount \"0.00\" in row 3, column E of the sheet is not more "
+                                             "than zero."));
+    // Less than half a cent is no amount either.
+    typeIntoCell(0, 4, QStringLiteral("0.004"));
+    QCOMPARE(importAnswering(1), QStringList("The amount \"0.004\" in row 3, column E of the sheet is not more "
+                                             "than zero."));
+    typeIntoCell(0, 4, QStringLiteral("5"));
+    // Too many digits for a cheque (and for a count of ten-thousandths): refused before any sum.
+    QCOMPARE(importAnswering(1), QStringList("The amount \"922337203685477.58\" in row 4, column E of the sheet "
+                                             "is not an amount of at most 12 whole digits."));
+    typeIntoCell(0, 4, QStringLiteral("999,999,999,999.99"));
+    QCOMPARE(importAnswering(0), QStringList());
+    QCOMPARE(m_cn->scalar({QStringLiteral("SELECT group_concat(Amount, ' ') FROM "
+                                          "(SELECT Amount FROM Bank_Entry ORDER BY ChequeNo)"),
+                           {}})
+                 .toString(),
+             QStringLiteral("5000000 50000 9999999999999900"));
+    QCOMPARE(gridRows(), QList<QStringList>());
+}
+
+void TestImport::formulaCellsAreNeverImportedEmpty()
+{
+    open();
+    // Rows 2 to 6 each have one cell filled by a formula: the payee, the cheque number, the date,
+    // the amount, the bank. The .xls reader gives each as an empty cell.
+    selectFile(fixture("formulas"));
+    QCOMPARE(gridRows(), (QList<QStringList>{{"Axis Bank", "21", "15/03/2024", "", "100.00", "", ""},
+                                             {"Axis Bank", "", "15/03/2024", "Sita", "200.00", "", ""},
+                                             {"Axis Bank", "23", "", "Gita", "300.00", "", ""},
+                                             {"Axis Bank", "24", "15/03/2024", "Hari", "", "", ""},
+                                             {"", "25", "15/03/2024", "Ravi", "400.00", "", ""}}));
+    QCOMPARE(importAnswering(1), QStringList("Row 2 of the sheet has no payee in column D." + FormulaHint));
+    QCOMPARE(entryCount(), 0);
+    // Each cell put right in the list, the run goes on to the next.
+    typeIntoCell(0, 3, QStringLiteral("Ram Kumar"));
+    QCOMPARE(importAnswering(1), QStringList("Row 3 of the sheet has no cheque number in column B." + FormulaHint));
+    typeIntoCell(0, 1, QStringLiteral("22"));
+    QCOMPARE(importAnswering(1), QStringList("Row 4 of the sheet has no cheque date in column C." + FormulaHint));
+    typeIntoCell(0, 2, QStringLiteral("16/03/2024"));
+    QCOMPARE(importAnswering(1), QStringList("Row 5 of the sheet has no amount in column E." + FormulaHint));
+    typeIntoCell(0, 4, QStringLiteral("250"));
+    // A row without a bank name is marked, as one whose bank is unknown.
+    QCOMPARE(importAnswering(0), QStringList());
+    QCOMPARE(gridRows(), (QList<QStringList>{{"", "25", "15/03/2024", "Ravi", "400.00", "Error", ""}}));
+    QVERIFY(form().Label1->isVisible());
+    QCOMPARE(m_cn->scalar({QStringLiteral("SELECT group_concat(ChequeNo || ' ' || ChequeDate || ' ' || Pay1 || "
+                                          "Amount, '; ') FROM (SELECT * FROM Bank_Entry ORDER BY ChequeNo)"),
+                           {}})
+                 .toString(),
+             QStringLiteral("21 2024-03-15 Ram Kumar 1000000; 22 2024-03-15 Sita 2000000; "
+                            "23 2024-03-16 Gita 3000000; 24 2024-03-15 Hari 2500000"));
+}
+
+void TestImport::textDatesAndAHeadingBelowEmptyRows()
+{
+    open();
+    // Row 1 is empty, row 2 holds the headings; rows 3 and 5 have dates typed as text.
+    selectFile(fixture("textdates"));
+    QCOMPARE(gridRows(), (QList<QStringList>{{"Axis Bank", "31", "15/03/2024", "Ram", "100.00", "", ""},
+                                             {"Axis Bank", "32", "16/03/2024", "Sita", "200.00", "", ""},
+                                             {"Axis Bank", "33", "31/02/2024", "Gita", "300.00", "", ""}}));
+    QCOMPARE(importAnswering(1), QStringList("The cheque date \"31/02/2024\" in row 5, column C of the sheet is "
+                                             "not a date."));
+    // The list takes a date as every date box does, leading zeros or not.
+    typeIntoCell(0, 2, QStringLiteral("29/2/2024"));
+    QCOMPARE(importAnswering(0), QStringList());
+    QCOMPARE(m_cn->scalar({QStringLiteral("SELECT group_concat(ChequeNo || ' ' || ChequeDate, '; ') FROM "
+                                          "(SELECT * FROM Bank_Entry ORDER BY ChequeNo)"),
+                           {}})
+                 .toString(),
+             QStringLiteral("31 2024-03-15; 32 2024-03-16; 33 2024-02-29"));
+}
+
+void TestImport::theFileDialogLeavesTheDatabaseLocksAlone()
+{
+    open();
+    {
+        // A save under way in this program while the user looks for a sheet in the program's
+        // folder with the real file dialog.
+        pq::db::Transaction save(*m_cn);
+        addEntry(m_axis, 1);
+        {
+            Dialogs *scripted = Dialogs::install(nullptr);
+            const auto restore = qScopeGuard([scripted] { Dialogs::install(scripted); });
+            QTimer::singleShot(0, this, [this] { lookIntoFolder(m_db->dir()); });
+            click(form().Command1);
+        }
+        QCOMPARE(gridRows(), QList<QStringList>());
+        // Nor is a file of the database read as a sheet when the user picks one.
+        m_dialogs->answerOpenFile(m_db->path() + QStringLiteral("-wal"));
+        m_dialogs->answer(MsgAnswer::Ok);
+        click(form().Command1);
+        QCOMPARE(m_dialogs->messageTexts(),
+                 QStringList(QStringLiteral("\"%1-wal\" is a file of the program's database, not a workbook.")
+                                 .arg(m_db->path())));
+        // No other process can write meanwhile.
+        const QString write = otherProcess(m_db->path(), QStringLiteral("BEGIN IMMEDIATE;"));
+        QVERIFY2(write.startsWith(QLatin1String("failed: ")) && write.endsWith(QLatin1String("database is locked")),
+                 qPrintable(write));
+        save.commit();
+    }
+    // Another process reads the file while this program has it open, and goes: nothing saved here
+    // before or after is lost.
+    QCOMPARE(otherProcess(m_db->path(), QStringLiteral("SELECT count(*) FROM Bank_Entry;")), QStringLiteral("1"));
+    addEntry(m_axis, 2);
+    QCOMPARE(otherProcess(m_db->path(), QStringLiteral("SELECT group_concat(ChequeNo) FROM Bank_Entry;")),
+             QStringLiteral("1,2"));
 }
 
 QTEST_MAIN(TestImport)

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -128,6 +129,36 @@ ChequeLayout narrowLayout()
     return layout;
 }
 
+// Puts text on the clipboard and pastes it into the focused box with its keys: Ctrl+V, or
+// Shift+Insert, the paste key that a numeric box's key rule does not see.
+void paste(const QString &text, bool shiftInsert = false)
+{
+    QGuiApplication::clipboard()->setText(text);
+    if (shiftInsert)
+        press(Qt::Key_Insert, Qt::ShiftModifier);
+    else
+        press(Qt::Key_V, Qt::ControlModifier);
+}
+
+// A label shows its whole text: on one line within its width, or wrapped within its height.
+bool showsWhole(const QLabel *label)
+{
+    const QFontMetrics metrics(label->font());
+    const QRect room = label->contentsRect();
+    if (!label->wordWrap())
+        return metrics.horizontalAdvance(label->text()) <= room.width();
+    return metrics.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, label->text()).height()
+           <= room.height();
+}
+
+// A click into the date box of a picker, as a clerk clicks into it.
+void clickDate(pq::ui::DatePicker *picker)
+{
+    click(editOf(picker));
+}
+
+const QString NotANumber = QStringLiteral("The amount is not a number.");
+
 const QString TooLarge = QStringLiteral("The amount is too large to write in words: a cheque amount can have at "
                                         "most 12 whole digits (999,999,999,999.99).");
 
@@ -169,6 +200,20 @@ private slots:
     void filterBarNarrowsTheList();
     void entryDeletedElsewhereIsReported();
     void missingDatabaseIsReported();
+    void saveByItsKeyFitsThePayee_data();
+    void saveByItsKeyFitsThePayee();
+    void payeeEditedLosesNoWord();
+    void typedDates_data();
+    void typedDates();
+    void dateThatIsNoneIsRefused();
+    void clickIntoANumberBoxSelectsItsText();
+    void pastedAmountIsSavedAsWorded_data();
+    void pastedAmountIsSavedAsWorded();
+    void pastedLineBreaksBecomeSpaces();
+    void focusAfterSaveIsOnAdd_data();
+    void focusAfterSaveIsOnAdd();
+    void listShowsAndFiltersAsTheDetails();
+    void largestAmountShowsWhole();
     void screenshotOfTheDetails();
 
 private:
@@ -431,6 +476,11 @@ void TestPayment::amountThatCannotBeWorded()
     QVERIFY(hasFocus(form().txtAmount));
     QCOMPARE(form().mode(), DataForm::Mode::Adding);
     QCOMPARE(m_cn->scalar({QStringLiteral("SELECT count(*) FROM Bank_Entry"), {}}).toInt(), 0);
+
+    // Clearing writes the boxes afresh, which raises no message of the amount that was there.
+    click(form().cmdClear);
+    QCOMPARE(m_dialogs->messages().size(), 2);
+    QCOMPARE(form().mode(), DataForm::Mode::Browse);
 }
 
 void TestPayment::payeeSplit_data()
@@ -530,7 +580,7 @@ void TestPayment::savesANewPayment()
 
     // The list is read again and shows the new payment, newest first; so do the details.
     QCOMPARE(grid()->model()->rowCount(), 2);
-    QCOMPARE(cell(0, 2), QStringLiteral("12"));
+    QCOMPARE(cell(0, 2), QStringLiteral("000012"));
     QCOMPARE(grid()->row(), 0);
     QCOMPARE(form().txtChequeNo->text(), QStringLiteral("000012"));
     QCOMPARE(form().txtAmount->text(), QStringLiteral("1,500.50"));
@@ -663,19 +713,19 @@ void TestPayment::editClearAndUpdate()
     QCOMPARE(words(), QStringLiteral("Five Hundred Only"));
     QCOMPARE(stored(id, "Amount").toLongLong(), 5000000);
 
-    // Into the payee box and out again: line 1 is fitted alone, line 2 emptied.
+    // Into the payee box and out again without typing: both lines stay.
     click(form().cmdEdit);
     click(editOf(form().cmbPay1));
     press(Qt::Key_Tab);
-    QCOMPARE(editOf(form().cmbPay1)->text(), QStringLiteral("Ram "));
-    QCOMPARE(editOf(form().cmbPay2)->text(), QStringLiteral(" "));
+    QCOMPARE(form().cmbPay1->text(), QStringLiteral("Ram"));
+    QCOMPARE(form().cmbPay2->text(), QStringLiteral("Kumar"));
     fill(form().txtAmount, QStringLiteral("750"));
     click(form().cmdEdit);
     QCOMPARE(m_dialogs->messageTexts(), QStringList());
     QCOMPARE(form().cmdEdit->text(), QStringLiteral("&Edit"));
     QCOMPARE(stored(id, "Amount").toLongLong(), 7500000);
     QCOMPARE(stored(id, "Pay1").toString(), QStringLiteral("Ram"));
-    QCOMPARE(stored(id, "Pay2").toString(), QString());
+    QCOMPARE(stored(id, "Pay2").toString(), QStringLiteral("Kumar"));
     QCOMPARE(stored(id, "AccountNo").toString(), QStringLiteral("AC-NEW"));
     QCOMPARE(form().txtAmount->text(), QStringLiteral("750.00"));
 }
@@ -800,7 +850,7 @@ void TestPayment::listAfterAChangeEqualsAFreshOpen()
     QCOMPARE(form().mode(), DataForm::Mode::Browse);
 
     pq::db::Recordset fresh;
-    fresh.open(*m_cn, pq::data::Statements::paymentList());
+    fresh.open(*m_cn, pq::data::Statements::paymentList(m_cn->engine()));
     fresh.setFilter(list.filter());
     fresh.setSort(list.sort());
     QCOMPARE(grid()->model()->rowCount(), fresh.recordCount());
@@ -964,6 +1014,325 @@ void TestPayment::missingDatabaseIsReported()
     click(form().cmdClear);
     click(form().cmdNext);
     QCOMPARE(m_dialogs->messages().size(), 2);
+}
+
+void TestPayment::saveByItsKeyFitsThePayee_data()
+{
+    QTest::addColumn<bool>("editing");
+    QTest::newRow("Alt+A") << false;
+    QTest::newRow("Alt+U") << true;
+}
+
+// The payee box still has the focus when Save or Update is pressed by its key.
+void TestPayment::saveByItsKeyFitsThePayee()
+{
+    QFETCH(bool, editing);
+    const int a = addBank({QStringLiteral("Alpha Bank"), 71, narrowLayout()});
+    const int existing = addEntry({.bankId = a, .chequeNo = 11});
+    open();
+    const QString payee = QStringLiteral("Ramachandran Venkataraman Iyer");
+    click(editing ? form().cmdEdit : form().cmdAdd);
+    if (!editing)
+        choose(form().cmbBankName, QStringLiteral("Alpha"));
+    fill(form().cmbPay1, payee);
+    press(editing ? Qt::Key_U : Qt::Key_A, Qt::AltModifier);
+    QTRY_COMPARE(form().mode(), DataForm::Mode::Browse);
+
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+    const int id = editing ? existing : m_cn->scalar({QStringLiteral("SELECT max(EntryId) FROM Bank_Entry"), {}}).toInt();
+    const pq::wording::TwoLines expected = pq::wording::FitTwoLines(payee, 1500, pq::wording::LabelTextMeasurer());
+    QCOMPARE(stored(id, "Pay1").toString(), expected.line1.trimmed());
+    QCOMPARE(stored(id, "Pay2").toString(), expected.line2.trimmed());
+    QVERIFY(!expected.line2.trimmed().isEmpty());
+}
+
+// A payee split over two lines, edited in its first box: the box holds the whole payee while it
+// is edited, so no word of the second line is lost.
+void TestPayment::payeeEditedLosesNoWord()
+{
+    const int a = addBank({QStringLiteral("Alpha Bank"), 71, narrowLayout()});
+    const int id = addEntry({.bankId = a, .chequeNo = 11, .pay1 = QStringLiteral("Ramachandran Venkataraman"),
+                             .pay2 = QStringLiteral("Iyer")});
+    open();
+    click(form().cmdEdit);
+    click(editOf(form().cmbPay1));
+    QCOMPARE(form().cmbPay1->text(), QStringLiteral("Ramachandran Venkataraman Iyer"));
+    press(Qt::Key_End);
+    type(QStringLiteral(" and Sons"));
+    press(Qt::Key_Tab);
+    QCOMPARE((editOf(form().cmbPay1)->text() + editOf(form().cmbPay2)->text()).simplified(),
+             QStringLiteral("Ramachandran Venkataraman Iyer and Sons"));
+    QVERIFY(!form().cmbPay2->text().isEmpty());
+
+    click(form().cmdEdit);
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+    QCOMPARE(stored(id, "Pay1").toString() + QLatin1Char(' ') + stored(id, "Pay2").toString(),
+             QStringLiteral("Ramachandran Venkataraman Iyer and Sons"));
+}
+
+void TestPayment::typedDates_data()
+{
+    QTest::addColumn<QString>("box");   // "entry" or "cheque"
+    QTest::addColumn<QString>("enter"); // "tab", "backtab" or "click"
+    QTest::addColumn<QString>("first"); // typed and left before, when not empty
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("leave"); // "tab" or "enter"
+    QTest::addColumn<QDate>("date");
+
+    QTest::newRow("slashes after Tab") << "entry" << "tab" << "" << "20/01/2027" << "tab" << QDate(2027, 1, 20);
+    QTest::newRow("dashes after Shift+Tab") << "entry" << "backtab" << "" << "20-01-2027" << "tab" << QDate(2027, 1, 20);
+    QTest::newRow("eight digits after a click") << "entry" << "click" << "" << "20012027" << "tab" << QDate(2027, 1, 20);
+    QTest::newRow("one-digit day and month") << "entry" << "tab" << "" << "5/1/2027" << "enter" << QDate(2027, 1, 5);
+    QTest::newRow("Shift+Tab, eight digits") << "entry" << "backtab" << "" << "10012027" << "tab" << QDate(2027, 1, 10);
+    QTest::newRow("two-digit year") << "entry" << "click" << "" << "050127" << "enter" << QDate(2027, 1, 5);
+    QTest::newRow("two-digit year with slashes") << "entry" << "tab" << "" << "5/1/27" << "tab" << QDate(2027, 1, 5);
+    QTest::newRow("29th over a February") << "entry" << "click" << "15/02/2023" << "29121999" << "tab" << QDate(1999, 12, 29);
+    QTest::newRow("cheque date, slashes after Shift+Tab")
+        << "cheque" << "backtab" << "" << "20/01/2027" << "tab" << QDate(2027, 1, 20);
+    QTest::newRow("cheque date, dots after a click") << "cheque" << "click" << "" << "1.2.2027" << "enter" << QDate(2027, 2, 1);
+}
+
+void TestPayment::typedDates()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, enter);
+    QFETCH(QString, first);
+    QFETCH(QString, typed);
+    QFETCH(QString, leave);
+    QFETCH(QDate, date);
+    addBank({QStringLiteral("Alpha Bank")});
+    open();
+    click(form().cmdAdd);
+    choose(form().cmbBankName, QStringLiteral("Alpha"));
+    const bool entry = box == QLatin1String("entry");
+    pq::ui::DatePicker *picker = entry ? form().dtpEntryDate : form().dtpChequeDate;
+    // The stops before and after the date box in the Tab order (the cheque date is entered by
+    // Shift+Tab or a click only: a click on the tick box before it would untick it).
+    QWidget *before = form().txtChequeNo;
+    QWidget *after = entry ? static_cast<QWidget *>(form().txtNarration) : form().cmbPay1;
+    if (!first.isEmpty()) {
+        clickDate(picker);
+        type(first);
+        press(Qt::Key_Tab);
+    }
+    if (enter == QLatin1String("tab")) {
+        click(editOf(before));
+        press(Qt::Key_Tab);
+    } else if (enter == QLatin1String("backtab")) {
+        click(editOf(after));
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+    } else {
+        clickDate(picker);
+    }
+    QVERIFY(hasFocus(picker));
+
+    type(typed);
+    // Every character stays in the date box.
+    QVERIFY(hasFocus(picker));
+    press(leave == QLatin1String("enter") ? Qt::Key_Return : Qt::Key_Tab);
+    QVERIFY(hasFocus(after));
+    QCOMPARE(picker->date(), date);
+
+    click(form().cmdAdd);
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+    const int id = m_cn->scalar({QStringLiteral("SELECT max(EntryId) FROM Bank_Entry"), {}}).toInt();
+    QCOMPARE(stored(id, entry ? "EntryDate" : "ChequeDate").toString(), date.toString(Qt::ISODate));
+    QCOMPARE(stored(id, entry ? "ChequeDate" : "EntryDate").toString(), QStringLiteral("2024-03-15"));
+}
+
+// A text that is no date is refused, and Save pressed by its key reads what was typed.
+void TestPayment::dateThatIsNoneIsRefused()
+{
+    addBank({QStringLiteral("Alpha Bank")});
+    open();
+    click(form().cmdAdd);
+    choose(form().cmbBankName, QStringLiteral("Alpha"));
+    const Message notADate = critical(QStringLiteral("Enter the date as day/month/year, such as 20/01/2027."));
+    clickDate(form().dtpEntryDate);
+    type(QStringLiteral("31/02/2027"));
+    m_dialogs->answer(MsgAnswer::Ok);
+    press(Qt::Key_Tab);
+    QCOMPARE(m_dialogs->messages(), QList<Message>{notADate});
+    QVERIFY(hasFocus(form().dtpEntryDate));
+    QCOMPARE(editOf(form().dtpEntryDate)->text(), QStringLiteral("15/03/2024"));
+
+    // Typed and saved at once: the typed date is stored.
+    type(QStringLiteral("7/4/2027"));
+    press(Qt::Key_A, Qt::AltModifier);
+    QTRY_COMPARE(form().mode(), DataForm::Mode::Browse);
+    const int id = m_cn->scalar({QStringLiteral("SELECT max(EntryId) FROM Bank_Entry"), {}}).toInt();
+    QCOMPARE(stored(id, "EntryDate").toString(), QStringLiteral("2027-04-07"));
+    QCOMPARE(m_dialogs->messages().size(), 1);
+}
+
+void TestPayment::clickIntoANumberBoxSelectsItsText()
+{
+    const int a = addBank({QStringLiteral("Alpha Bank")});
+    addEntry({.bankId = a, .chequeNo = 11});
+    open();
+    click(form().cmdAdd);
+    choose(form().cmbBankName, QStringLiteral("Alpha"));
+    QCOMPARE(form().txtChequeNo->text(), QStringLiteral("12"));
+    click(editOf(form().txtAmount));
+    type(QStringLiteral("500"));
+    QCOMPARE(form().txtAmount->text(), QStringLiteral("500"));
+    QCOMPARE(words(), QStringLiteral("Five Hundred Only"));
+    click(editOf(form().txtChequeNo));
+    type(QStringLiteral("345"));
+    QCOMPARE(form().txtChequeNo->text(), QStringLiteral("345"));
+}
+
+void TestPayment::pastedAmountIsSavedAsWorded_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("words");     // right after the paste
+    QTest::addColumn<QString>("refusal");   // on Save; empty when saved
+    QTest::addColumn<qint64>("stored");     // ten-thousandths
+    QTest::addColumn<QString>("shown");     // the figures after the save
+
+    QTest::newRow("three decimals") << "10.999" << "Eleven Only" << "" << qint64(110000) << "11.00";
+    QTest::newRow("grouped") << "1,500.5" << "One Thousand Five Hundred and Paise Fifty Only" << ""
+                             << qint64(15005000) << "1,500.50";
+    QTest::newRow("negative") << "-5" << "Five Only" << "The amount cannot be negative." << qint64(0) << "";
+    QTest::newRow("trailing comma") << "5," << "" << NotANumber << qint64(0) << "";
+    QTest::newRow("leading comma") << ",5" << "" << NotANumber << qint64(0) << "";
+    QTest::newRow("two commas") << "12,,3" << "" << NotANumber << qint64(0) << "";
+}
+
+void TestPayment::pastedAmountIsSavedAsWorded()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, refusal);
+    addBank({QStringLiteral("Alpha Bank")});
+    open();
+    click(form().cmdAdd);
+    choose(form().cmbBankName, QStringLiteral("Alpha"));
+    click(editOf(form().txtAmount));
+    const bool notANumber = refusal == NotANumber;
+    if (notANumber)
+        m_dialogs->answer(MsgAnswer::Ok);
+    paste(pasted, true);
+    QCOMPARE(form().txtAmount->text(), pasted);
+    QTEST(words(), "words");
+    // No words of another number: the paste is reported at once.
+    QCOMPARE(m_dialogs->messages(), notANumber ? QList<Message>{failure(NotANumber)} : QList<Message>{});
+
+    if (!refusal.isEmpty())
+        m_dialogs->answer(MsgAnswer::Ok);
+    click(form().cmdAdd);
+    const int id = m_cn->scalar({QStringLiteral("SELECT max(EntryId) FROM Bank_Entry"), {}}).toInt();
+    if (!refusal.isEmpty()) {
+        QCOMPARE(m_dialogs->messages().last(), critical(refusal));
+        QVERIFY(hasFocus(form().txtAmount));
+        QCOMPARE(form().mode(), DataForm::Mode::Adding);
+        QCOMPARE(id, 0);
+        return;
+    }
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+    QTEST(stored(id, "Amount").toLongLong(), "stored");
+    QTEST(form().txtAmount->text(), "shown");
+    QTEST(words(), "words");
+    QCOMPARE((stored(id, "Rupees1").toString() + stored(id, "Rupees2").toString()).simplified(), words());
+}
+
+void TestPayment::pastedLineBreaksBecomeSpaces()
+{
+    addBank({QStringLiteral("Alpha Bank")});
+    open();
+    click(form().cmdAdd);
+    choose(form().cmbBankName, QStringLiteral("Alpha"));
+    click(editOf(form().txtNarration));
+    paste(QStringLiteral("rent\r\nfor\tJanuary"));
+    click(editOf(form().cmbPay1));
+    paste(QStringLiteral("Ram\nKumar"));
+    press(Qt::Key_Tab);
+    click(form().cmdAdd);
+
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+    const int id = m_cn->scalar({QStringLiteral("SELECT max(EntryId) FROM Bank_Entry"), {}}).toInt();
+    QCOMPARE(stored(id, "Narration").toString(), QStringLiteral("rent for January"));
+    QCOMPARE(stored(id, "Pay1").toString(), QStringLiteral("Ram Kumar"));
+    QCOMPARE(cell(0, 6), QStringLiteral("Ram Kumar"));
+}
+
+void TestPayment::focusAfterSaveIsOnAdd_data()
+{
+    QTest::addColumn<bool>("editing");
+    QTest::newRow("after Save") << false;
+    QTest::newRow("after Update") << true;
+}
+
+// Saved with its key from the last box: a stray Space then starts the next entry, never a print.
+void TestPayment::focusAfterSaveIsOnAdd()
+{
+    QFETCH(bool, editing);
+    const int a = addBank({QStringLiteral("Alpha Bank")});
+    addEntry({.bankId = a, .chequeNo = 11});
+    open();
+    click(editing ? form().cmdEdit : form().cmdAdd);
+    if (!editing)
+        choose(form().cmbBankName, QStringLiteral("Alpha"));
+    click(form().chkCancel);
+    click(form().chkCancel);
+    press(editing ? Qt::Key_U : Qt::Key_A, Qt::AltModifier);
+    QTRY_COMPARE(form().mode(), DataForm::Mode::Browse);
+    QCOMPARE(QApplication::focusWidget(), form().cmdAdd.data());
+    press(Qt::Key_Space);
+    QCOMPARE(form().mode(), DataForm::Mode::Adding);
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+}
+
+void TestPayment::listShowsAndFiltersAsTheDetails()
+{
+    const int a = addBank({QStringLiteral("Alpha Bank")});
+    addEntry({.bankId = a, .chequeNo = 123, .entryDate = QDate(2027, 1, 5), .chequeDate = QVariant()});
+    addEntry({.bankId = a, .chequeNo = 1234, .entryDate = QDate(2026, 12, 16), .chequeDate = QDate(2026, 12, 20)});
+    addEntry({.bankId = a, .chequeNo = 7, .entryDate = QDate(2025, 12, 16)});
+    open();
+    QCOMPARE(cell(0, 1), QStringLiteral("05/01/2027"));
+    QCOMPARE(cell(0, 2), QStringLiteral("000123"));
+    QCOMPARE(cell(0, 3), QString());
+    QCOMPARE(cell(1, 3), QStringLiteral("20/12/2026"));
+    QCOMPARE(form().txtChequeNo->text(), cell(0, 2));
+
+    // Sorted by the dates themselves, not by their text.
+    QHeaderView *header = grid()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(1) + 10, 5));
+    QCOMPARE(cell(0, 1), QStringLiteral("16/12/2025"));
+    QCOMPARE(cell(2, 1), QStringLiteral("05/01/2027"));
+
+    click(grid()->filterCell(1));
+    type(QStringLiteral("16/12"));
+    QCOMPARE(grid()->model()->rowCount(), 2);
+    press(Qt::Key_Backspace);
+    press(Qt::Key_Backspace);
+    press(Qt::Key_Backspace);
+    press(Qt::Key_Backspace);
+    press(Qt::Key_Backspace);
+    QCOMPARE(grid()->model()->rowCount(), 3);
+    click(grid()->filterCell(2));
+    type(QStringLiteral("0001"));
+    QCOMPARE(grid()->model()->rowCount(), 1);
+    QCOMPARE(cell(0, 2), QStringLiteral("000123"));
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+}
+
+// Nothing the form shows of a cheque is cut: the largest amount in figures, and every word of the
+// amount in words however narrow its lines.
+void TestPayment::largestAmountShowsWhole()
+{
+    const int a = addBank({QStringLiteral("Alpha Bank"), 71, narrowLayout()});
+    addEntry({.bankId = a, .chequeNo = 1, .amount = QStringLiteral("999999999999.99")});
+    open();
+    press(Qt::Key_M, Qt::AltModifier);
+    QCOMPARE(form().sstab1->currentIndex(), 1);
+    QCOMPARE(form().txtAmount->text(), QStringLiteral("9,99,99,99,99,999.99"));
+    QLineEdit *amount = editOf(form().txtAmount);
+    // Two pixels either side of the text, inside the frame.
+    QVERIFY(amount->fontMetrics().horizontalAdvance(amount->text()) + 4 <= amount->contentsRect().width());
+    QVERIFY(!form().lblRupees2->text().trimmed().isEmpty());
+    QVERIFY(showsWhole(form().lblRupees1));
+    QVERIFY(showsWhole(form().lblRupees2));
 }
 
 void TestPayment::screenshotOfTheDetails()

@@ -41,6 +41,9 @@ private slots:
     void wordLines();
     void amountsThatCannotBeWorded_data();
     void amountsThatCannotBeWorded();
+    void savedAsWorded_data();
+    void savedAsWorded();
+    void negativeIsWordedButNotSaved();
     void subCurrencyReplacesEveryPaise();
 };
 
@@ -81,6 +84,11 @@ void TestPaymentWording::amountsThatCannotBeWorded_data()
     QTest::newRow("rounds up to 13 digits") << "999999999999.995" << int(pq::wording::AmountTooLarge);
     QTest::newRow("letters") << "12abc" << int(AmountNotANumber);
     QTest::newRow("two points") << "1.2.3" << int(AmountNotANumber);
+    // A lenient reading would make 5, 5 and 123 of these.
+    QTest::newRow("trailing comma") << "5," << int(AmountNotANumber);
+    QTest::newRow("leading comma") << ",5" << int(AmountNotANumber);
+    QTest::newRow("two commas") << "12,,3" << int(AmountNotANumber);
+    QTest::newRow("comma after the point") << "12.3,4" << int(AmountNotANumber);
 }
 
 void TestPaymentWording::amountsThatCannotBeWorded()
@@ -89,7 +97,40 @@ void TestPaymentWording::amountsThatCannotBeWorded()
     QFETCH(int, code);
     QCOMPARE(failureCode([&] { amountWordLines(amount, false, 5000, TenTwipsACharacter()); }), code);
     // Saving refuses it for the same reason.
-    QCOMPARE(failureCode([&] { checkAmount(amount); }), code);
+    QCOMPARE(failureCode([&] { amountToSave(amount); }), code);
+}
+
+// The amount stored is the amount worded: rounded to two decimals, grouped either way.
+void TestPaymentWording::savedAsWorded_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<qint64>("stored"); // ten-thousandths
+    QTest::addColumn<QString>("words");
+
+    QTest::newRow("three decimals round up") << "10.999" << qint64(110000) << " Eleven Only ";
+    QTest::newRow("three decimals round down") << "10.994" << qint64(109900) << " Ten and Paise Ninety Nine Only ";
+    QTest::newRow("Indian grouping") << "12,34,567.5" << qint64(12345675000) << "";
+    QTest::newRow("groups of three") << "1,234,567.50" << qint64(12345675000) << "";
+    QTest::newRow("largest") << "9,99,99,99,99,999.99" << qint64(9999999999999900) << "";
+    QTest::newRow("spaces around") << " 500 " << qint64(5000000) << " Five Hundred Only ";
+}
+
+void TestPaymentWording::savedAsWorded()
+{
+    QFETCH(QString, amount);
+    QFETCH(qint64, stored);
+    QFETCH(QString, words);
+    QCOMPARE(amountToSave(amount).raw(), stored);
+    if (!words.isEmpty())
+        QCOMPARE(amountWordLines(amount, false, 5000, TenTwipsACharacter()).line1, words);
+}
+
+void TestPaymentWording::negativeIsWordedButNotSaved()
+{
+    QCOMPARE(amountWordLines(u"-5", false, 5000, TenTwipsACharacter()).line1, QStringLiteral(" Five Only "));
+    QCOMPARE(failureCode([] { amountToSave(u"-5"); }), int(AmountNegative));
+    // Rounded to nothing, it is no negative amount.
+    QCOMPARE(amountToSave(u"-0.001").raw(), 0);
 }
 
 void TestPaymentWording::subCurrencyReplacesEveryPaise()
@@ -99,8 +140,7 @@ void TestPaymentWording::subCurrencyReplacesEveryPaise()
     // Exact case only.
     QCOMPARE(withSubCurrency(u" paise", u"Cents"), QStringLiteral(" paise"));
     // What cannot be saved although the words would be empty.
-    QCOMPARE(failureCode([] { checkAmount(u""); }), int(AmountNotANumber));
-    QCOMPARE(failureCode([] { checkAmount(u"12,34,567.50"); }), 0);
+    QCOMPARE(failureCode([] { amountToSave(u""); }), int(AmountNotANumber));
 }
 
 QTEST_GUILESS_MAIN(TestPaymentWording)

@@ -39,6 +39,9 @@ inline ChequeFace face(const QString &payee, const QString &amount, float dx = 0
     f.lblFor = at(QStringLiteral("For Orvane Traders"), 7500 + dx, 2460 + dy);
     f.lblSignature = at(QStringLiteral("Authorised Signatory"), 7920 + dx, 3060 + dy);
     f.imgChequeWidth = 10410;
+    f.imgChequeHeight = 3435;
+    f.bankName = QStringLiteral("Orvane Bank");
+    f.chequeNo = QStringLiteral("000150");
     return f;
 }
 
@@ -59,8 +62,9 @@ public:
     ChequeFace shown;
     QStringList events; // "select ticked", "load 000150", "clear selection"
     bool filtered = false;
+    bool showing = true; // false: the details show no payment, as under a list filtered to nothing
 
-    bool hasEntries() override { return !entries.isEmpty(); }
+    bool showsEntry() override { return showing && !entries.isEmpty(); }
     ChequeFace face() override { return shown; }
     void selectTicked() override
     {
@@ -78,6 +82,7 @@ public:
             return false;
         }
         shown = e.face;
+        shown.chequeNo = e.chequeNo;
         return true;
     }
     QString currentChequeNo() override { return entries[rows()[m_row]].chequeNo; }

@@ -6,9 +6,16 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "printing/ChequePrinting.h"
 #include "printing/PrintAt.h"
+#include "platform/printer/PrintPreview.h"
+#include "printing/CalibrationPage.h"
+#include "chequebook/ChequeLayout.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,7 +32,14 @@ Q_DECLARE_METATYPE(pq::ui::MsgAnswer)
 
 namespace {
 
-QString shortDate(const QDate &date) { return QLocale::system().toString(date, QLocale::ShortFormat); }
+// The date as a bank prints it unless it chose otherwise.
+QString shortDate(const QDate &date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
+
+// Where a reviewer finds the pictures the tests leave: the build folder.
+QString buildFile(const QString &name)
+{
+    return QDir(qEnvironmentVariable("PAYQUILL_BIN_DIR") + QStringLiteral("/..")).filePath(name);
+}
 
 FakeChequeForm formShowing(const ChequeFace &face)
 {
@@ -36,15 +50,15 @@ FakeChequeForm formShowing(const ChequeFace &face)
 }
 
 // Three ticked entries of two banks, with unticked ones between them; bank B's places lie
-// 1000 twips right and 500 down of bank A's.
+// 200 twips right and 500 down of bank A's.
 FakeChequeForm batchForm()
 {
     FakeChequeForm form;
     form.entries << Entry{QStringLiteral("000150"), true, fixture::face(QStringLiteral("Anand"), QStringLiteral("12,34,567.00"))}
                  << Entry{QStringLiteral("000151"), false, fixture::face(QStringLiteral("Unticked"), QStringLiteral("5.00"))}
-                 << Entry{QStringLiteral("000007"), true, fixture::face(QStringLiteral("Bela"), QStringLiteral("999"), 1000, 500)}
+                 << Entry{QStringLiteral("000007"), true, fixture::face(QStringLiteral("Bela"), QStringLiteral("999"), 200, 500)}
                  << Entry{QStringLiteral("000152"), true, fixture::face(QStringLiteral("Chitra"), QStringLiteral("0.50"))};
-    form.entries[2].face.imgChequeWidth = 9000;
+    form.entries[2].face.imgChequeWidth = 9800;
     // The form shows an unticked entry when the button is pressed.
     form.shown = form.entries[1].face;
     return form;
@@ -73,7 +87,10 @@ class TestChequePrinting : public QObject
 {
     Q_OBJECT
 private slots:
+    // The preview has tests of its own; the others print at once, as with the preview turned off.
+    void initTestCase() { pq::printer::setPreviewWanted(false); }
     void init() { QVERIFY(m_dir.isValid()); }
+    void cleanup() { pq::printer::setPreviewWanted(false); }
 
     void printAtCorrectsForTheOrientation_data();
     void printAtCorrectsForTheOrientation();
@@ -85,7 +102,9 @@ private slots:
     void orientation_data();
     void orientation();
     void cancelledDialogPrintsNothingAndAsksNothing();
-    void nothingHappensWithoutEntries();
+    void nothingHappensWhenNoPaymentIsShown();
+    void refusedChequesAreNamedAndTheRestPrint_data();
+    void refusedChequesAreNamedAndTheRestPrint();
     void singleChequeFailureAbandonsTheDocument_data();
     void singleChequeFailureAbandonsTheDocument();
 
@@ -93,6 +112,20 @@ private slots:
     void batchSkipsAnEntryThatFailsToLoad();
     void batchFailureKeepsTheFinishedCheques();
     void batchWithNothingTickedSendsNoPage();
+    void batchPrintsThePagesChosenInTheDialog_data();
+    void batchPrintsThePagesChosenInTheDialog();
+    void singleChequeOffersNoPagesAndNoEarlierRangeCarries();
+
+    // The preview, the bank's offsets and date, the calibration page.
+    void previewShowsExactlyWhatPrints();
+    void previewKeys_data();
+    void previewKeys();
+    void offsetsMoveEveryElement_data();
+    void offsetsMoveEveryElement();
+    void boxedDateDigitsAreCentredInTheirBoxes();
+    void dateInTheBanksFormatWhateverTheLocale_data();
+    void dateInTheBanksFormatWhateverTheLocale();
+    void calibrationPageHoldsEveryElementsBox();
 
     // What reaches the paper.
     void pdfPlacesEveryElement_data();
@@ -140,6 +173,8 @@ void TestChequePrinting::singleChequeSetsUpAndPrintsEveryElementInOrder()
         QStringLiteral("font Times New Roman"),
         QStringLiteral("size 11"),
         QStringLiteral("orientation 1"),
+        // The leaf, for the preview.
+        QStringLiteral("leaf 0,0 208.2,68.7"),
         QStringLiteral("underline on"),
         QStringLiteral("print 70,38 _____________"),
         QStringLiteral("print 70,42 A/c Payee Only"),
@@ -218,6 +253,16 @@ void TestChequePrinting::elementConditions_data()
         << QStringList{rule, QStringLiteral("A/c Payee Only"), date, QStringLiteral("  "), QStringLiteral("***********"),
                        QStringLiteral(" One Thousand Two Hundred"), QStringLiteral(" "), QStringLiteral("1,234.00"),
                        QStringLiteral("Not over  "), QStringLiteral("Non-Negotiable"), QStringLiteral(" ")};
+
+    f = fixture::face(QStringLiteral("Ramesh"), QStringLiteral("1,234.00"));
+    f.chkPayesAC.top = 100;
+    QTest::newRow("account-payee rule above the paper's edge: the cheque still prints")
+        << f
+        << QStringList{rule, QStringLiteral("A/c Payee Only"), date, QStringLiteral("Ramesh "), QStringLiteral(" "),
+                       QStringLiteral("***********"), QStringLiteral(" One Thousand Two Hundred"),
+                       QStringLiteral("Thirty Four Only"), QStringLiteral("1,234.00"), QStringLiteral("Not over 5,000"),
+                       QStringLiteral("Non-Negotiable"), QStringLiteral("AC-1001"), QStringLiteral("For Orvane Traders"),
+                       QStringLiteral("Authorised Signatory")};
 
     f = fixture::face(QStringLiteral("Ramesh"), QStringLiteral("-5"));
     f.lblRupees1.text.clear();
@@ -299,14 +344,86 @@ void TestChequePrinting::cancelledDialogPrintsNothingAndAsksNothing()
     QVERIFY(form.events.isEmpty());
 }
 
-void TestChequePrinting::nothingHappensWithoutEntries()
+void TestChequePrinting::nothingHappensWhenNoPaymentIsShown()
 {
     ScriptedDialogs dialogs;
     RecordingPrinter printer;
-    FakeChequeForm form;
-    printCheque(form, printer);
+    FakeChequeForm empty;
+    printCheque(empty, printer);
+    // Entries exist, but the list's filter leaves none to show.
+    FakeChequeForm filtered = batchForm();
+    filtered.showing = false;
+    printCheque(filtered, printer);
     QVERIFY(printer.calls().isEmpty());
     QCOMPARE(dialogs.printerRequests(), 0);
+}
+
+void TestChequePrinting::refusedChequesAreNamedAndTheRestPrint_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("reason");
+
+    // The "For" line at 310 mm on A4 portrait.
+    QTest::newRow("beyond the paper") << QStringLiteral("For") << QStringLiteral(" mm beyond the paper.");
+    // A payee longer than its 40 mm line.
+    QTest::newRow("longer than its line") << QStringLiteral("Pay line 1") << QStringLiteral(" mm past its place.");
+    // A signature caption that runs past the leaf's right edge (no width of its own).
+    QTest::newRow("past the leaf's edge") << QStringLiteral("Signature") << QStringLiteral(" mm past its place.");
+}
+
+void TestChequePrinting::refusedChequesAreNamedAndTheRestPrint()
+{
+    QFETCH(QString, element);
+    QFETCH(QString, reason);
+    const auto spoil = [&](ChequeFace &f) {
+        if (element == QLatin1String("For"))
+            f.lblFor.top = 310 * 50;
+        else if (element == QLatin1String("Pay line 1")) {
+            f.cmbPay1.width = 2000;
+            f.cmbPay1.text = QStringLiteral("Chitra Venkataraman Subramaniam ");
+        } else {
+            // The caption stands 27.6 mm from the edge of a narrower leaf.
+            f.imgChequeWidth = 9300;
+        }
+    };
+    ScriptedDialogs dialogs;
+    RecordingPrinter printer;
+
+    // One cheque: refused with its reason, nothing printed.
+    ChequeFace face = fixture::face(QStringLiteral("Ramesh"), QStringLiteral("10.00"));
+    spoil(face);
+    FakeChequeForm single = formShowing(face);
+    dialogs.answerPrinter(true, pdf::choice());
+    dialogs.answer(MsgAnswer::No);
+    dialogs.answer(MsgAnswer::Ok);
+    printCheque(single, printer);
+    const QString refusal = dialogs.messageTexts().value(1);
+    const QString start = QStringLiteral("Cheque 000150 of Orvane Bank was not printed: \"%1\" ").arg(element);
+    QVERIFY2(refusal.startsWith(start) && refusal.endsWith(reason), qPrintable(refusal));
+    QVERIFY(printer.printed().isEmpty());
+    QVERIFY(printer.documents().isEmpty());
+    if (element == QLatin1String("Pay line 1")) {
+        // By as much as the text is wider than its line.
+        const double over = overrunMillimetres(face.cmbPay1.text, 2000);
+        QVERIFY(over > 5);
+        QCOMPARE(refusal, start + QStringLiteral("runs %1 mm past its place.").arg(over, 0, 'f', 1));
+    }
+
+    // In a batch the others print, and the refused one is named with its reason at the end.
+    FakeChequeForm batch = batchForm();
+    spoil(batch.entries[3].face);
+    dialogs.clearMessages();
+    dialogs.answerPrinter(true, pdf::choice());
+    dialogs.answer(MsgAnswer::No);
+    dialogs.answer(MsgAnswer::Ok);
+    printSelected(batch, printer);
+    QCOMPARE(dialogs.messageTexts().value(1),
+             QStringLiteral("These cheques were not printed: 000152\n") + QString(refusal).replace(QStringLiteral("000150"), QStringLiteral("000152")));
+    const QList<pq::printer::PrintedPage> pages = printer.documents().value(0);
+    QCOMPARE(pages.size(), 2);
+    QVERIFY(texts(pages[0]).contains(QStringLiteral("Anand ")));
+    QVERIFY(texts(pages[1]).contains(QStringLiteral("Bela ")));
+    QVERIFY(!batch.filtered);
 }
 
 void TestChequePrinting::singleChequeFailureAbandonsTheDocument_data()
@@ -371,10 +488,10 @@ void TestChequePrinting::batchPrintsEachTickedEntryOnItsOwnPage()
     QCOMPARE(pages.size(), 3);
 
     // Each page is one entry, at its own bank's places moved down by the landscape offset of its
-    // own cheque width: (16838 - 10410) / 56 rounds to 115, (16838 - 9000) / 56 to 140.
+    // own cheque width: (16838 - 10410) / 56 rounds to 115, (16838 - 9800) / 56 to 126.
     const struct { const char *payee; double x, y; const char *figures; } expected[] = {
         {"Anand ", 20.4, 13.2 + 115, "1,234,567.00"},
-        {"Bela ", 40.4, 23.2 + 140, "999.00"},
+        {"Bela ", 24.4, 23.2 + 126, "999.00"},
         {"Chitra ", 20.4, 13.2 + 115, ".50"},
     };
     for (int i = 0; i < 3; ++i) {
@@ -452,6 +569,75 @@ void TestChequePrinting::batchWithNothingTickedSendsNoPage()
     QVERIFY(printer.printed().isEmpty());
     QVERIFY(printer.documents().isEmpty());
     QCOMPARE(form.events, (QStringList{QStringLiteral("select ticked"), QStringLiteral("clear selection")}));
+}
+
+void TestChequePrinting::batchPrintsThePagesChosenInTheDialog_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("reverse");
+    QTest::addColumn<QStringList>("payees");
+
+    QTest::newRow("all") << 0 << 0 << false << QStringList{"Anand ", "Bela ", "Chitra "};
+    QTest::newRow("pages 2 to 2") << 2 << 2 << false << QStringList{"Bela "};
+    QTest::newRow("reversed") << 0 << 0 << true << QStringList{"Chitra ", "Bela ", "Anand "};
+    QTest::newRow("pages 2 to 3 reversed") << 2 << 3 << true << QStringList{"Chitra ", "Bela "};
+    QTest::newRow("range past the last page") << 3 << 9 << false << QStringList{"Chitra "};
+}
+
+void TestChequePrinting::batchPrintsThePagesChosenInTheDialog()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(bool, reverse);
+    QFETCH(QStringList, payees);
+    ScriptedDialogs dialogs;
+    dialogs.answerPrinter(true, [&](QPrinter &p) {
+        pdf::choice()(p);
+        if (from > 0) {
+            p.setPrintRange(QPrinter::PageRange);
+            p.setFromTo(from, to);
+        }
+        p.setPageOrder(reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+        // Whatever copies a dialog may have held, each cheque prints once.
+        p.setCopyCount(3);
+    });
+    dialogs.answer(MsgAnswer::No);
+    RecordingPrinter printer;
+    FakeChequeForm form = batchForm();
+
+    printSelected(form, printer);
+
+    QCOMPARE(dialogs.printerRequestList(), QList<pq::ui::PrinterRequest>{pq::ui::PrinterRequest{.pageRange = true}});
+    QStringList printedPayees;
+    for (const pq::printer::PrintedPage &page : printer.documents().value(0))
+        printedPayees << texts(page).value(3);
+    QCOMPARE(printedPayees, payees);
+    QCOMPARE(printer.settings().copyCount(), 1);
+}
+
+void TestChequePrinting::singleChequeOffersNoPagesAndNoEarlierRangeCarries()
+{
+    ScriptedDialogs dialogs;
+    RecordingPrinter printer;
+    FakeChequeForm batch = batchForm();
+    dialogs.answerPrinter(true, [](QPrinter &p) {
+        pdf::choice()(p);
+        p.setPrintRange(QPrinter::PageRange);
+        p.setFromTo(2, 2);
+    });
+    dialogs.answer(MsgAnswer::No);
+    printSelected(batch, printer);
+    QCOMPARE(printer.documents().value(0).size(), 1);
+
+    // The next job's dialog starts with every page.
+    dialogs.answerPrinter(true, [](QPrinter &p) { QCOMPARE(p.printRange(), QPrinter::AllPages); });
+    dialogs.answer(MsgAnswer::No);
+    FakeChequeForm single = formShowing(fixture::face(QStringLiteral("Ramesh"), QStringLiteral("10.00")));
+    printCheque(single, printer);
+    QCOMPARE(dialogs.printerRequestList().last(), pq::ui::PrinterRequest{});
+    QCOMPARE(printer.documents().size(), 2);
+    QCOMPARE(printer.documents()[1].size(), 1);
 }
 
 void TestChequePrinting::pdfPlacesEveryElement_data()
@@ -538,7 +724,7 @@ void TestChequePrinting::pdfBatchPagesAtEachBanksPlaces()
     QCOMPARE(pages.size(), 3);
     const struct { const char *payee; double x, y; const char *figures; } expected[] = {
         {"Anand", 20.4, 13.2, "1,234,567.00"},
-        {"Bela", 40.4, 23.2, "999.00"},
+        {"Bela", 24.4, 23.2, "999.00"},
         {"Chitra", 20.4, 13.2, ".50"},
     };
     for (int i = 0; i < 3; ++i) {
@@ -557,6 +743,251 @@ void TestChequePrinting::pdfBatchPagesAtEachBanksPlaces()
         e.ticked = false;
     printSelected(form, printer);
     QVERIFY(!QFileInfo::exists(none));
+}
+
+void TestChequePrinting::previewShowsExactlyWhatPrints()
+{
+    pq::printer::setPreviewWanted(true);
+    ScriptedDialogs dialogs;
+    RecordingPrinter printer;
+    FakeChequeForm form = batchForm();
+
+    // Close: nothing prints, nothing is asked.
+    dialogs.answerPrinter(true, pdf::choice());
+    dialogs.answer(MsgAnswer::Yes);
+    dialogs.answerDialog(false);
+    printSelected(form, printer);
+    QCOMPARE(printer.previews().size(), 1);
+    QVERIFY(printer.documents().isEmpty());
+    QCOMPARE(dialogs.messageTexts(), QStringList{QStringLiteral("Print In Landscape")});
+    QVERIFY(!form.filtered);
+
+    // Print: the pages printed are those the preview showed, each over its own leaf.
+    dialogs.answerPrinter(true, pdf::choice());
+    dialogs.answer(MsgAnswer::Yes);
+    dialogs.answerDialog(true);
+    printSelected(form, printer);
+    const QList<pq::printer::DocumentPage> shown = printer.previews().value(1);
+    const QList<pq::printer::PrintedPage> printed = printer.documents().value(0);
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(printed.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(shown[i].texts, printed[i]);
+    // The landscape offsets of the two cheque widths; the leaf's size at the printing's scale.
+    const auto near = [](const QRectF &a, const QRectF &b) {
+        return qAbs(a.x() - b.x()) < 1e-4 && qAbs(a.y() - b.y()) < 1e-4 && qAbs(a.width() - b.width()) < 1e-4
+            && qAbs(a.height() - b.height()) < 1e-4;
+    };
+    QVERIFY(near(shown[0].leaf, QRectF(0, 115, 208.2, 68.7)));
+    QVERIFY(near(shown[1].leaf, QRectF(0, 126, 196, 68.7)));
+    QCOMPARE(shown[0].leafPicture, chequeLeafPicture());
+}
+
+void TestChequePrinting::previewKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("skipTicked");
+    QTest::addColumn<bool>("prints");
+
+    QTest::newRow("Enter prints") << int(Qt::Key_Return) << false << true;
+    QTest::newRow("Esc closes") << int(Qt::Key_Escape) << false << false;
+    QTest::newRow("ticked, Enter prints and turns the preview off") << int(Qt::Key_Return) << true << true;
+}
+
+void TestChequePrinting::previewKeys()
+{
+    QFETCH(int, key);
+    QFETCH(bool, skipTicked);
+    QFETCH(bool, prints);
+    pq::printer::setPreviewWanted(true);
+    ScriptedDialogs dialogs;
+    RecordingPrinter printer;
+    FakeChequeForm form = batchForm();
+    dialogs.answerPrinter(true, pdf::choice());
+    dialogs.answer(MsgAnswer::No);
+    QString pageLabel;
+    dialogs.answerDialog(!prints, [&](QDialog &dialog) {
+        auto &preview = static_cast<pq::printer::PrintPreview &>(dialog);
+        pageLabel = preview.pageLabel()->text();
+        if (key == Qt::Key_Return && !skipTicked) {
+            // For a reviewer: the first page as the clerk sees it.
+            preview.resize(1000, 700);
+            QApplication::processEvents();
+            preview.grab().save(buildFile(QStringLiteral("print-preview.png")));
+        }
+        if (skipTicked)
+            QTest::mouseClick(preview.skipPreview(), Qt::LeftButton, {}, QPoint(5, preview.skipPreview()->height() / 2));
+        QTest::keyClick(&preview, Qt::Key(key));
+    });
+
+    printSelected(form, printer);
+
+    QCOMPARE(pageLabel, QStringLiteral("Page 1 of 3"));
+    QCOMPARE(printer.documents().value(0).size(), prints ? 3 : 0);
+    QCOMPARE(pq::printer::previewWanted(), !skipTicked);
+}
+
+void TestChequePrinting::offsetsMoveEveryElement_data()
+{
+    QTest::addColumn<MsgAnswer>("landscape");
+    QTest::newRow("portrait") << MsgAnswer::No;
+    QTest::newRow("landscape") << MsgAnswer::Yes;
+}
+
+void TestChequePrinting::offsetsMoveEveryElement()
+{
+    QFETCH(MsgAnswer, landscape);
+    ScriptedDialogs dialogs;
+    QtPrinter printer;
+    const auto printed = [&](const Calibration &calibration, const char *name) {
+        ChequeFace face = fixture::face(QStringLiteral("Ramesh Kumar"), QStringLiteral("1,234.00"));
+        face.style.calibration = calibration;
+        FakeChequeForm form = formShowing(face);
+        const QString path = m_dir.filePath(QLatin1String(name));
+        dialogs.answerPrinter(true, pdf::choice(path));
+        dialogs.answer(landscape);
+        printCheque(form, printer);
+        return pdf::read(path).value(0);
+    };
+    // Portrait: 2.3 mm right, 1.5 mm up; landscape: 1.2 mm right, 3.1 mm down.
+    const Calibration calibration{23, -15, 12, 31};
+    const pdf::Page plain = printed(Calibration{}, "plain.pdf");
+    const pdf::Page moved = printed(calibration, "moved.pdf");
+    const double dx = (landscape == MsgAnswer::Yes ? calibration.xLandscape : calibration.xPortrait) / 10.0;
+    const double dy = (landscape == MsgAnswer::Yes ? calibration.yLandscape : calibration.yPortrait) / 10.0;
+
+    QCOMPARE(moved.words.size(), plain.words.size());
+    QVERIFY(plain.words.size() > 20);
+    for (int i = 0; i < plain.words.size(); ++i) {
+        const pdf::Word &a = plain.words[i];
+        const pdf::Word &b = moved.words[i];
+        QCOMPARE(b.text, a.text);
+        QVERIFY2(qAbs(b.xMin - a.xMin - dx) < 0.1 && qAbs(b.yMin - a.yMin - dy) < 0.1,
+                 qPrintable(QStringLiteral("%1 moved by %2,%3").arg(a.text).arg(b.xMin - a.xMin).arg(b.yMin - a.yMin)));
+    }
+}
+
+void TestChequePrinting::boxedDateDigitsAreCentredInTheirBoxes()
+{
+    ScriptedDialogs dialogs;
+    QtPrinter printer;
+    ChequeFace face = fixture::face(QStringLiteral("Ramesh Kumar"), QStringLiteral("1,234.00"));
+    face.style.date.format = DateStyle::boxed();
+    face.style.date.boxPitch = 240; // 4.8 mm boxes
+    face.dtpChequeDate.left = 7000;
+    FakeChequeForm form = formShowing(face);
+    const QString path = m_dir.filePath(QStringLiteral("boxed.pdf"));
+    dialogs.answerPrinter(true, pdf::choice(path));
+    dialogs.answer(MsgAnswer::No);
+
+    printCheque(form, printer);
+
+    const QList<pdf::Page> pages = pdf::read(path);
+    QCOMPARE(pages.size(), 1);
+    // The digits on the date's line, left to right.
+    QList<pdf::Word> digits;
+    for (const pdf::Word &w : pages[0].words) {
+        if (qAbs(w.yMin - face.dtpChequeDate.top / 50) < 0.5)
+            digits << w;
+    }
+    std::sort(digits.begin(), digits.end(), [](const pdf::Word &a, const pdf::Word &b) { return a.xMin < b.xMin; });
+    QString date;
+    for (const pdf::Word &w : digits)
+        date += w.text;
+    QCOMPARE(date, QStringLiteral("15032024"));
+    QCOMPARE(digits.size(), 8);
+    for (int i = 0; i < 8; ++i) {
+        const double boxCentre = 7000 / 50.0 + (i + 0.5) * 4.8;
+        const double centre = (digits[i].xMin + digits[i].xMax) / 2;
+        QVERIFY2(qAbs(centre - boxCentre) < 0.3,
+                 qPrintable(QStringLiteral("digit %1 centred at %2, its box at %3").arg(i).arg(centre).arg(boxCentre)));
+    }
+    QVERIFY(!pdf::render(path, 150, buildFile(QStringLiteral("boxed-date-cheque.png"))).isNull());
+}
+
+void TestChequePrinting::dateInTheBanksFormatWhateverTheLocale_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("printed");
+
+    QTest::newRow("default") << DateStyle::defaultFormat() << QStringLiteral("15/03/2024");
+    QTest::newRow("dashes") << QStringLiteral("dd-MM-yyyy") << QStringLiteral("15-03-2024");
+    QTest::newRow("month name in English") << QStringLiteral("dd MMM yyyy") << QStringLiteral("15 Mar 2024");
+    QTest::newRow("month first") << QStringLiteral("MM/dd/yyyy") << QStringLiteral("03/15/2024");
+    QTest::newRow("year first") << QStringLiteral("yyyy-MM-dd") << QStringLiteral("2024-03-15");
+}
+
+void TestChequePrinting::dateInTheBanksFormatWhateverTheLocale()
+{
+    // CTest runs this case under LC_ALL=C and under en_US (see CMakeLists.txt).
+    QFETCH(QString, format);
+    QFETCH(QString, printed);
+    QVERIFY(DateStyle::formats().contains(format));
+    ScriptedDialogs dialogs;
+    dialogs.answerPrinter(true, pdf::choice());
+    dialogs.answer(MsgAnswer::No);
+    RecordingPrinter printer;
+    ChequeFace face = fixture::face(QStringLiteral("Ramesh"), QStringLiteral("1.00"));
+    face.style.date.format = format;
+    FakeChequeForm form = formShowing(face);
+
+    printCheque(form, printer);
+
+    QVERIFY2(printer.printed().contains(QStringLiteral("174,3.6 ") + printed),
+             qPrintable(printer.printed().join(QLatin1Char('\n'))));
+}
+
+void TestChequePrinting::calibrationPageHoldsEveryElementsBox()
+{
+    using pq::chequebook::ChequeLayout;
+    using pq::chequebook::LayoutItem;
+    ChequeLayout layout = ChequeLayout::defaults();
+    BankPrintStyle style;
+    style.date.format = DateStyle::boxed();
+    ScriptedDialogs dialogs;
+    RecordingPrinter printer;
+    dialogs.answerPrinter(true, pdf::choice());
+
+    printCalibrationPage(printer, QStringLiteral("Orvane Bank"), layout, style, pq::printer::Portrait);
+
+    const QStringList calls = printer.calls();
+    const auto number = [](double v) { return QString::number(v, 'g', 6); };
+    // The leaf's outline, at the printing's scale.
+    QVERIFY(calls.contains(QStringLiteral("box 0,0 205.8,68.6")));
+    for (int i = 0; i < pq::chequebook::LayoutItemCount; ++i) {
+        const auto item = LayoutItem(i);
+        const QString at = number(layout[item].startX / 50) + QLatin1Char(',') + number(layout[item].startY / 50);
+        const QString box = QStringLiteral("box ") + at + QLatin1Char(' ');
+        const auto found = std::find_if(calls.begin(), calls.end(), [&](const QString &c) { return c.startsWith(box); });
+        QVERIFY2(found != calls.end(), qPrintable(ChequeLayout::itemName(item)));
+        QVERIFY(calls.contains(QStringLiteral("print %1,%2 %3")
+                                   .arg(number(layout[item].startX / 50 + 0.5), number(layout[item].startY / 50 + 0.5),
+                                        ChequeLayout::itemName(item))));
+        // The cross at its corner.
+        QVERIFY(calls.contains(QStringLiteral("line %1,%2 %3,%2")
+                                   .arg(number(layout[item].startX / 50 - 2), number(layout[item].startY / 50),
+                                        number(layout[item].startX / 50 + 2))));
+        if (ChequeLayout::isLine(item))
+            QVERIFY(found->endsWith(QLatin1Char(' ') + number((layout[item].endX - layout[item].startX) / 50)
+                                    + QLatin1Char(',') + found->section(u',', 2)));
+    }
+    // The boxed date's eight boxes, 5 mm apart.
+    for (int box = 0; box < 8; ++box) {
+        const QString at = QStringLiteral("box %1,2 5,").arg(number(160 + 5 * box));
+        QVERIFY2(std::any_of(calls.begin(), calls.end(), [&](const QString &c) { return c.startsWith(at); }),
+                 qPrintable(at));
+    }
+    QCOMPARE(printer.documentsFinished(), 1);
+
+    // And on paper, for a reviewer.
+    const QString path = m_dir.filePath(QStringLiteral("calibration.pdf"));
+    QtPrinter paper;
+    dialogs.answerPrinter(true, pdf::choice(path));
+    printCalibrationPage(paper, QStringLiteral("Orvane Bank"), layout, style, pq::printer::Portrait);
+    const QList<pdf::Page> pages = pdf::read(path);
+    QCOMPARE(pages.size(), 1);
+    QVERIFY(!pages[0].word(QStringLiteral("Signature")).text.isEmpty());
+    QVERIFY(!pdf::render(path, 150, buildFile(QStringLiteral("calibration-page.png"))).isNull());
 }
 
 QTEST_MAIN(TestChequePrinting)

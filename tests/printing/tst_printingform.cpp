@@ -9,9 +9,13 @@
 #include "controls/host/ZelTextHost.h"
 #include "payments/frmPayment.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/printer/PrintPreview.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/GraphicalButton.h"
 
 #include <QApplication>
+#include <QDateEdit>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,11 +47,11 @@ ChequeLayout layoutA()
     return layout;
 }
 
-// Bank B's lie elsewhere on a narrower cheque.
+// Bank B's lie elsewhere, on a leaf as much wider.
 ChequeLayout layoutB()
 {
     ChequeLayout layout = layoutA();
-    layout.chequeWidth = 9000;
+    layout.chequeWidth += 400;
     for (ItemPlace &place : layout.items) {
         place.startX += 400;
         place.startY += 300;
@@ -83,6 +87,9 @@ private slots:
     void printsTheShownCheque_data();
     void printsTheShownCheque();
     void nothingToPrint();
+    void printIsOffWhileNoPaymentIsShown();
+    void overrunningLinesAreMarked();
+    void printsWithTheBanksOffsetsAndDate();
     void printsEveryTickedEntryWhateverTheListShows();
     void entryThatCannotBeLoadedPrintsNoPage();
 
@@ -97,6 +104,8 @@ private:
 void TestPrintingForm::initTestCase()
 {
     showMainWindow();
+    // The preview has tests of its own.
+    pq::printer::setPreviewWanted(false);
 }
 
 void TestPrintingForm::init()
@@ -163,8 +172,8 @@ void TestPrintingForm::printsTheShownCheque()
     };
     QVERIFY(at(QStringLiteral("_____________"), LayoutItem::Payes, 4));
     QVERIFY(at(QStringLiteral("A/c"), LayoutItem::Payes));
-    QVERIFY(at(QLocale::system().toString(QDate(2024, 3, 20), QLocale::ShortFormat).section(u' ', 0, 0),
-               LayoutItem::Date));
+    // The date in the bank's format, the default.
+    QVERIFY(at(QStringLiteral("20/03/2024"), LayoutItem::Date));
     QVERIFY(at(QStringLiteral("Anand"), LayoutItem::Pay1));
     QVERIFY(at(QStringLiteral("***********"), LayoutItem::Barrer));
     QVERIFY(at(QStringLiteral("12,34,567.00"), LayoutItem::Amount));
@@ -217,6 +226,87 @@ void TestPrintingForm::nothingToPrint()
     QCOMPARE(m_dialogs->messageTexts(), QStringList{QStringLiteral("Print In Landscape")});
     QVERIFY(!QFileInfo::exists(path));
     QCOMPARE(form().rsList()->recordCount(), 1);
+}
+
+void TestPrintingForm::printIsOffWhileNoPaymentIsShown()
+{
+    const int a = addBank(QStringLiteral("Alpha Bank"), layoutA());
+    addEntry(a, 150, QDate(2024, 3, 10), QStringLiteral("Anand"), QStringLiteral("10"), false);
+    open();
+    QVERIFY(form().cmdPrint->isEnabled());
+
+    // A filter that leaves no payment: the details are empty, and Print neither works nor asks.
+    QTest::mouseClick(grid()->filterCell(6), Qt::LeftButton);
+    type(QStringLiteral("Nobody"));
+    QCOMPARE(form().rsList()->recordCount(), 0);
+    QTest::mouseClick(form().sstab1->tabBar(), Qt::LeftButton, {}, form().sstab1->tabBar()->tabRect(1).center());
+    QVERIFY(!form().cmdPrint->isEnabled());
+    press(Qt::Key_P, Qt::AltModifier);
+    click(form().cmdPrint);
+    QCOMPARE(m_dialogs->printerRequests(), 0);
+
+    // The payment shown again, Print is back.
+    QTest::mouseClick(form().sstab1->tabBar(), Qt::LeftButton, {}, form().sstab1->tabBar()->tabRect(0).center());
+    QTest::mouseClick(grid()->filterCell(6), Qt::LeftButton);
+    for (int i = 0; i < 6; ++i)
+        press(Qt::Key_Backspace);
+    QCOMPARE(form().rsList()->recordCount(), 1);
+    QVERIFY(form().cmdPrint->isEnabled());
+}
+
+void TestPrintingForm::overrunningLinesAreMarked()
+{
+    // A "For" text wider than the room up to the leaf's edge (45.8 mm), and a short first payee line.
+    ChequeLayout layout = layoutA();
+    layout[LayoutItem::Pay1].endX = layout[LayoutItem::Pay1].startX + 2000;
+    const int a = FormTest::addBank({QStringLiteral("Alpha Bank"), pq::data::HomeCurrencyId, layout, QStringLiteral("AC-A"),
+                                     QStringLiteral("For Orvane Traders and Exporters"), QStringLiteral("Signatory")});
+    addEntry(a, 150, QDate(2024, 3, 10), QStringLiteral("Anand"), QStringLiteral("10"), false);
+    open();
+    QTest::mouseClick(form().sstab1->tabBar(), Qt::LeftButton, {}, form().sstab1->tabBar()->tabRect(1).center());
+    const pq::payments::OverrunMarks &marks = form().overrunMarks();
+    QVERIFY(marks.marked(form().lblFor));
+    QVERIFY(!marks.marked(form().lblSignature));
+    QVERIFY(!marks.marked(form().cmbPay1));
+
+    // Typing a payee too long for its 40 mm line marks it at once.
+    click(form().cmdEdit);
+    QTest::mouseClick(editOf(form().cmbPay1), Qt::LeftButton);
+    press(Qt::Key_End);
+    const QString more = QStringLiteral(" Venkataraman Subramaniam");
+    type(more);
+    QVERIFY(marks.marked(form().cmbPay1));
+    QVERIFY(!form().cmbPay1->toolTip().isEmpty());
+    for (int i = 0; i < more.size(); ++i)
+        press(Qt::Key_Backspace);
+    QVERIFY(!marks.marked(form().cmbPay1));
+}
+
+void TestPrintingForm::printsWithTheBanksOffsetsAndDate()
+{
+    const int a = addBank(QStringLiteral("Alpha Bank"), layoutA());
+    m_cn->execute({QStringLiteral("UPDATE Bank_Master SET DriftXPortrait = 25, DriftYPortrait = -10, "
+                                  "DateFormat = 'dd MMM yyyy' WHERE BankId = ?"),
+                   {a}});
+    addEntry(a, 150, QDate(2024, 3, 10), QStringLiteral("Anand Rao"), QStringLiteral("100"), false);
+    open();
+    QTest::mouseClick(form().sstab1->tabBar(), Qt::LeftButton, {}, form().sstab1->tabBar()->tabRect(1).center());
+    // The form shows the date as it will print.
+    QCOMPARE(form().dtpChequeDate->dateBox()->text(), QStringLiteral("20 Mar 2024"));
+
+    const QString path = QDir(m_db->dir()).filePath(QStringLiteral("offsets.pdf"));
+    m_dialogs->answerPrinter(true, pdf::choice(path));
+    m_dialogs->answer(MsgAnswer::No);
+    click(form().cmdPrint);
+
+    const QList<pdf::Page> pages = pdf::read(path);
+    QCOMPARE(pages.size(), 1);
+    const ChequeLayout l = layoutA();
+    // 2.5 mm right and 1 mm up.
+    QVERIFY(standsAt(pages[0], QStringLiteral("Anand"), l[LayoutItem::Pay1].startX + 125, l[LayoutItem::Pay1].startY - 50));
+    QVERIFY(standsAt(pages[0], QStringLiteral("20"), l[LayoutItem::Date].startX + 125, l[LayoutItem::Date].startY - 50));
+    QVERIFY(!pages[0].word(QStringLiteral("Mar")).text.isEmpty());
+    QVERIFY(!pages[0].word(QStringLiteral("2024")).text.isEmpty());
 }
 
 void TestPrintingForm::printsEveryTickedEntryWhateverTheListShows()
@@ -295,7 +385,7 @@ void TestPrintingForm::entryThatCannotBeLoadedPrintsNoPage()
     // The row change reports its failure, the batch goes on, and the cheque left out is named.
     QCOMPARE(m_dialogs->messageTexts(),
              (QStringList{QStringLiteral("Print In Landscape"), QStringLiteral("The layout column BarrerStartY is empty."),
-                          QStringLiteral("These cheques were not printed: 9")}));
+                          QStringLiteral("These cheques were not printed: 000009")}));
     const QList<pdf::Page> pages = pdf::read(path);
     QCOMPARE(pages.size(), 2);
     QVERIFY(!pages[0].word(QStringLiteral("Anand")).text.isEmpty());

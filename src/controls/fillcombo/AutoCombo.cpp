@@ -279,7 +279,7 @@ void AutoCombo::removeItem(int index)
 
 void AutoCombo::writeText(const QString &text)
 {
-    m_box->setEditText(text);
+    m_box->setProgramText(text);
     m_box->dropStaleSelection();
     raiseEvent(event::Change);
 }
@@ -578,7 +578,7 @@ void AutoCombo::readProperties(const PropertyBag &bag)
     m_backStyle = readSetting(bag, "BackStyle", 1, VarType::Int16).toInt();
     setAutoFillBackground(m_backStyle == 1);
     m_borderStyle = readSetting(bag, "BorderStyle", 0, VarType::Int16).toInt();
-    m_box->setEditText(readSetting(bag, "Text", QStringLiteral("AutoXCombo"), VarType::String).toString());
+    m_box->setProgramText(readSetting(bag, "Text", QStringLiteral("AutoXCombo"), VarType::String).toString());
     // A list that is still empty has no first item to name.
     const QString first = readSetting(bag, "List0", QString(), VarType::String).toString();
     if (m_box->count() > 0)

@@ -2,6 +2,7 @@
 
 #include "controls/fillcombo/ComboMessages.h"
 #include "platform/activex/Keys.h"
+#include "platform/activex/Strings.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -9,13 +10,34 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
+#include <QValidator>
 
 namespace pq::fillcombo {
 
 namespace keys = activex::keys;
+namespace strings = activex::strings;
 
 namespace {
+// What the user puts in the text (a paste above all) stays one line; a text the program writes
+// stays as it is.
+class OneLineValidator final : public QValidator
+{
+public:
+    OneLineValidator(const bool &programWrite, QObject *parent) : QValidator(parent), m_programWrite(programWrite) {}
+
+    State validate(QString &input, int &pos) const override
+    {
+        if (!m_programWrite)
+            strings::toOneLine(input, pos);
+        return Acceptable;
+    }
+
+private:
+    const bool &m_programWrite;
+};
+
 // Keys that belong to the open list itself: choosing, closing.
 bool isListKey(const QKeyEvent *event)
 {
@@ -35,6 +57,7 @@ ComboBox::ComboBox(QWidget *parent) : QComboBox(parent)
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
+    setValidator(new OneLineValidator(m_programWrite, this));
     // Adding the first item to an empty list must not select it: only a placeholder stops the
     // box from doing so. An editable box never shows it.
     setPlaceholderText(QStringLiteral(" "));
@@ -42,7 +65,12 @@ ComboBox::ComboBox(QWidget *parent) : QComboBox(parent)
     lineEdit()->installEventFilter(this);
     view()->installEventFilter(this);
 
-    connect(this, &QComboBox::activated, this, &ComboBox::clicked);
+    // The box also "activates" the item equal to its text when the text is left or Enter ends
+    // it: that is no one's choice, and the host hears nothing of it.
+    connect(this, &QComboBox::activated, this, [this] {
+        if (!m_finishingText)
+            emit clicked();
+    });
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
         // An open list shows the selection as it moves.
         if (combo::droppedState(this))
@@ -52,8 +80,17 @@ ComboBox::ComboBox(QWidget *parent) : QComboBox(parent)
 
 void ComboBox::setListIndex(int index)
 {
-    setCurrentIndex(index);
+    {
+        const QScopedValueRollback writing(m_programWrite, true);
+        setCurrentIndex(index);
+    }
     emit clicked();
+}
+
+void ComboBox::setProgramText(const QString &text)
+{
+    const QScopedValueRollback writing(m_programWrite, true);
+    setEditText(text);
 }
 
 void ComboBox::keepingText(const std::function<void()> &change)
@@ -64,6 +101,7 @@ void ComboBox::keepingText(const std::function<void()> &change)
     const int start = edit->hasSelectedText() ? edit->selectionStart() : cursor;
     const int length = int(edit->selectedText().size());
     const QSignalBlocker blocker(edit);
+    const QScopedValueRollback writing(m_programWrite, true);
     change();
     if (edit->text() != text)
         edit->setText(text);
@@ -132,6 +170,7 @@ void ComboBox::keyPressEvent(QKeyEvent *event)
 void ComboBox::typeCharacter(QKeyEvent *event, int ascii)
 {
     const int passed = keyPress ? keyPress(ascii) : ascii;
+    QScopedValueRollback finishing(m_finishingText, m_finishingText || passed == 13);
     // A locked box hears every character but takes none.
     if (passed == 0 || m_locked) {
         event->accept();
@@ -182,6 +221,7 @@ void ComboBox::focusOutEvent(QFocusEvent *event)
     // Leaving the box closes its list.
     if (event->reason() != Qt::PopupFocusReason && combo::droppedState(this))
         hidePopup();
+    QScopedValueRollback finishing(m_finishingText, true);
     QComboBox::focusOutEvent(event);
 }
 

@@ -26,6 +26,9 @@ public:
 
     // Selects an item as a program does, which the box reports as a click.
     void setListIndex(int index);
+    // Writes the text exactly as given, as the program does: the rules of what the user puts in
+    // do not apply.
+    void setProgramText(const QString &text);
     // Runs `change` on the list or the selection and then gives back the text, caret and
     // selection that were shown before, without a change of text being reported.
     void keepingText(const std::function<void()> &change);
@@ -57,6 +60,9 @@ private:
     void typeFromElsewhere(QKeyEvent &key);
 
     bool m_locked = false;
+    bool m_programWrite = false;
+    // While the text is left or ended with Enter.
+    bool m_finishingText = false;
 };
 
 } // namespace pq::fillcombo

@@ -1,25 +1,33 @@
 #include "controls/masktext/TextBox.h"
 
 #include "platform/activex/Keys.h"
+#include "platform/activex/Strings.h"
 
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QValidator>
 #include <limits>
 
 namespace pq::masktext {
 
-// Refuses a user's edit that would make the text longer than the limit. A validator is not
-// applied to a text the program sets, so that text stays whole.
+// What the user puts in (typed or pasted) stays one line, and an edit that would make the text
+// longer than the limit is refused. A text the program sets stays as it is: a refusal does not
+// undo it, and it is not made one line.
 class TextBox::LengthValidator : public QValidator
 {
 public:
-    using QValidator::QValidator;
+    explicit LengthValidator(TextBox *box) : QValidator(box), m_box(box) {}
     int limit = 0;
 
-    State validate(QString &input, int &) const override
+    State validate(QString &input, int &pos) const override
     {
+        if (!m_box->m_programWrite)
+            activex::strings::toOneLine(input, pos);
         return limit > 0 && input.size() > limit ? Invalid : Acceptable;
     }
+
+private:
+    const TextBox *m_box;
 };
 
 TextBox::TextBox(QWidget *parent) : QLineEdit(parent), m_limit(new LengthValidator(this))
@@ -38,6 +46,12 @@ int TextBox::lengthLimit() const
 void TextBox::setLengthLimit(int limit)
 {
     m_limit->limit = limit;
+}
+
+void TextBox::setProgramText(const QString &text)
+{
+    const QScopedValueRollback writing(m_programWrite, true);
+    setText(text);
 }
 
 int TextBox::selStart() const
@@ -75,6 +89,34 @@ void TextBox::focusInEvent(QFocusEvent *event)
     // A context menu closing gives the focus back; that is not entering the box.
     if (event->reason() != Qt::PopupFocusReason)
         setSelection(0, int(text().size()));
+    // The click that brings the focus keeps the whole text selected: typing then replaces it.
+    m_clickedIn = event->reason() == Qt::MouseFocusReason;
+}
+
+void TextBox::mousePressEvent(QMouseEvent *event)
+{
+    if (m_clickedIn && event->button() == Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    m_clickedIn = false;
+    QLineEdit::mousePressEvent(event);
+}
+
+void TextBox::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_clickedIn)
+        QLineEdit::mouseMoveEvent(event);
+}
+
+void TextBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_clickedIn) {
+        m_clickedIn = false;
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
 }
 
 void TextBox::changeEvent(QEvent *event)

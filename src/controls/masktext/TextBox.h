@@ -19,6 +19,10 @@ public:
     // Runs after the font changed (the least height may have changed with it).
     std::function<void()> fontChanged;
 
+    // Sets the text exactly as given, as the program writes it: the rules of what the user puts
+    // in do not apply.
+    void setProgramText(const QString &text);
+
     // The start of the selection, or the caret when nothing is selected (from 0).
     int selStart() const;
     // Selects `length` characters from selStart(), as far as the text goes.
@@ -32,6 +36,9 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -42,6 +49,8 @@ private:
 
     class LengthValidator;
     LengthValidator *m_limit;
+    bool m_clickedIn = false;
+    bool m_programWrite = false;
 };
 
 } // namespace pq::masktext

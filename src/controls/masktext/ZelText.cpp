@@ -64,7 +64,7 @@ void ZelText::setText(const QString &value)
 {
     // The box reports no change for the text it already holds; a write raises Change all the same.
     const bool same = m_textBox->text() == value;
-    m_textBox->setText(value);
+    m_textBox->setProgramText(value);
     if (same)
         onTextChanged();
 }
@@ -224,7 +224,7 @@ void ZelText::onTextChanged()
 {
     // A numeric box is never empty: an emptied box shows "0", selected so the next digit replaces it.
     if (m_isNumeric && m_textBox->text().isEmpty()) {
-        m_textBox->setText(QStringLiteral("0"));
+        m_textBox->setProgramText(QStringLiteral("0"));
         m_textBox->setSelection(0, int(m_textBox->text().size()));
     }
     raiseEvent(zeltext::event::Change);
@@ -267,7 +267,7 @@ void ZelText::readProperties(const PropertyBag &bag)
     m_textBox->setReadOnly(read("Locked", false, VarType::Bool).toBool());
     setMaxLength(read("MaxLength", 0, VarType::Int32).toInt());
     setPasswordChar(read("PasswordChar", QString(), VarType::String).toString());
-    m_textBox->setText(read("Text", QStringLiteral("Text1"), VarType::String).toString());
+    m_textBox->setProgramText(read("Text", QStringLiteral("Text1"), VarType::String).toString());
     // The fields are loaded as they are: a saved numeric box keeps its own alignment and text.
     m_isNumeric = read("IsNumeric", false, VarType::Bool).toBool();
     m_isTrim = read("IsTrim", true, VarType::Bool).toBool();

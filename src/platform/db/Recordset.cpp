@@ -10,10 +10,11 @@
 #include <QDate>
 #include <QHash>
 #include <algorithm>
+#include <bit>
 #include <limits>
-#include <tuple>
 #include <numeric>
 #include <optional>
+#include <tuple>
 
 namespace pq::db {
 using namespace Qt::StringLiterals;
@@ -536,17 +537,110 @@ int compareInOrder(const Table &table, const std::vector<ResolvedSort> &order, i
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
+// One key per row (of rows) that orders as compare() does, nulls first, turned round for a
+// descending order: a million rows are sorted on such keys in a fraction of the time compare()
+// takes through the scattered columns. Nothing for a column holding values of mixed kinds, which
+// only compare() can order.
+std::optional<std::vector<qint64>> sortKeys(const Table &table, const ResolvedSort &term, const std::vector<int> &rows)
+{
+    const Column &c = table.columns[size_t(term.field)];
+    if (c.storage != Storage::Int && !c.foreign.isEmpty())
+        return std::nullopt;
+    std::vector<qint64> keys(rows.size(), std::numeric_limits<qint64>::min());
+    switch (c.storage) {
+    case Storage::Int:
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (!c.nulls[size_t(rows[i])])
+                keys[i] = c.ints[size_t(rows[i])];
+        }
+        break;
+    case Storage::Real:
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (c.nulls[size_t(rows[i])])
+                continue;
+            // The bits of a double, made to order as the numbers do (0 and -0 alike).
+            const double value = c.reals[size_t(rows[i])];
+            const qint64 bits = std::bit_cast<qint64>(value == 0 ? 0.0 : value);
+            keys[i] = bits < 0 ? bits ^ std::numeric_limits<qint64>::max() : bits;
+        }
+        break;
+    case Storage::Text:
+    case Storage::Var: {
+        // Each distinct text is ranked once; the texts a column repeats share their QString.
+        QHash<QString, int> ids;
+        std::vector<int> firstRow;
+        std::vector<int> idOf(rows.size(), -1);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const int row = rows[i];
+            if (c.nulls[size_t(row)])
+                continue;
+            const QString &text = c.texts[size_t(row)];
+            const auto found = ids.constFind(text);
+            if (found != ids.cend()) {
+                idOf[i] = *found;
+            } else {
+                idOf[i] = int(firstRow.size());
+                ids.insert(text, idOf[i]);
+                firstRow.push_back(row);
+            }
+        }
+        std::vector<int> byText(firstRow.size());
+        std::iota(byText.begin(), byText.end(), 0);
+        std::sort(byText.begin(), byText.end(), [&](int a, int b) {
+            return table.compare(term.field, firstRow[size_t(a)], firstRow[size_t(b)]) < 0;
+        });
+        std::vector<qint64> rank(firstRow.size());
+        for (size_t i = 0; i < byText.size(); ++i) {
+            // Texts compare() finds equal (letters in another case) share a rank.
+            const bool same = i > 0
+                && table.compare(term.field, firstRow[size_t(byText[i - 1])], firstRow[size_t(byText[i])]) == 0;
+            rank[size_t(byText[i])] = same ? rank[size_t(byText[i - 1])] : qint64(i);
+        }
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (idOf[i] >= 0)
+                keys[i] = rank[size_t(idOf[i])];
+        }
+        break;
+    }
+    }
+    if (term.descending) {
+        for (qint64 &key : keys)
+            key = ~key; // turns the order round without overflow
+    }
+    return keys;
+}
+
+// Sorts rows on up to two key columns, ties kept in the order given (a stable sort).
+std::vector<int> sortOnKeys(const std::vector<int> &rows, const std::vector<std::vector<qint64>> &keys)
+{
+    struct Keyed
+    {
+        qint64 key[2];
+        int at;
+    };
+    std::vector<Keyed> keyed(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        keyed[i] = {{keys.size() > 0 ? keys[0][i] : 0, keys.size() > 1 ? keys[1][i] : 0}, int(i)};
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+        return std::tie(a.key[0], a.key[1], a.at) < std::tie(b.key[0], b.key[1], b.at);
+    });
+    std::vector<int> sorted(rows.size());
+    for (size_t i = 0; i < keyed.size(); ++i)
+        sorted[i] = rows[size_t(keyed[i].at)];
+    return sorted;
+}
+
 std::vector<int> sortRows(const Table &table, std::vector<int> rows, const std::optional<ResolvedSort> &sort)
 {
-    if (sort) {
-        const int field = sort->field;
-        if (sort->descending)
-            std::stable_sort(rows.begin(), rows.end(),
-                             [&](int a, int b) { return table.compare(field, a, b) > 0; });
-        else
-            std::stable_sort(rows.begin(), rows.end(),
-                             [&](int a, int b) { return table.compare(field, a, b) < 0; });
-    }
+    if (!sort)
+        return rows;
+    if (std::optional<std::vector<qint64>> keys = sortKeys(table, *sort, rows))
+        return sortOnKeys(rows, {std::move(*keys)});
+    const int field = sort->field;
+    if (sort->descending)
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return table.compare(field, a, b) > 0; });
+    else
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return table.compare(field, a, b) < 0; });
     return rows;
 }
 
@@ -561,40 +655,21 @@ std::vector<ResolvedSort> resolveOrder(const Table &table, const QString &text)
     return order;
 }
 
-// Every row in the order given. Whole-number terms (dates, keys) are sorted on keys taken out
-// once: compared through their scattered columns, a million rows take about a second.
+// Every row in the order given; ties keep the order read.
 std::vector<int> orderRows(const Table &table, const std::vector<ResolvedSort> &order)
 {
     std::vector<int> rows(size_t(table.rows));
     std::iota(rows.begin(), rows.end(), 0);
-    const bool wholeNumbers = order.size() <= 2 && std::all_of(order.begin(), order.end(), [&](const ResolvedSort &term) {
-        return table.columns[size_t(term.field)].storage == Storage::Int;
-    });
-    if (!wholeNumbers) {
-        std::sort(rows.begin(), rows.end(), [&](int a, int b) { return compareInOrder(table, order, a, b) < 0; });
-        return rows;
-    }
-    struct Keyed
-    {
-        qint64 key[2];
-        int row;
-    };
-    std::vector<Keyed> keyed(rows.size());
-    for (int row : rows) {
-        Keyed &k = keyed[size_t(row)];
-        k = {{0, 0}, row};
-        for (size_t t = 0; t < order.size(); ++t) {
-            const Column &c = table.columns[size_t(order[t].field)];
-            // Nulls first, as compare() has them; ~ turns the order round without overflow.
-            const qint64 value = c.nulls[size_t(row)] ? std::numeric_limits<qint64>::min() : c.ints[size_t(row)];
-            k.key[t] = order[t].descending ? ~value : value;
+    if (order.size() <= 2) {
+        std::vector<std::vector<qint64>> keys;
+        for (const ResolvedSort &term : order) {
+            if (std::optional<std::vector<qint64>> termKeys = sortKeys(table, term, rows))
+                keys.push_back(std::move(*termKeys));
         }
+        if (keys.size() == order.size())
+            return sortOnKeys(rows, keys);
     }
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
-        return std::tie(a.key[0], a.key[1], a.row) < std::tie(b.key[0], b.key[1], b.row);
-    });
-    for (size_t i = 0; i < keyed.size(); ++i)
-        rows[i] = keyed[i].row;
+    std::sort(rows.begin(), rows.end(), [&](int a, int b) { return compareInOrder(table, order, a, b) < 0; });
     return rows;
 }
 

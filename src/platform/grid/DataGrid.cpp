@@ -54,9 +54,9 @@ db::Recordset *DataGrid::dataSource() const
     return m_model->recordset();
 }
 
-int DataGrid::addColumn(const QString &caption, const QString &dataField)
+int DataGrid::addColumn(const QString &caption, const QString &dataField, const QString &shownField)
 {
-    return m_model->addColumn(GridColumn{caption, dataField, {}, false, false});
+    return m_model->addColumn(GridColumn{caption, dataField, shownField, {}, false, false});
 }
 
 int DataGrid::columnCount() const
@@ -72,6 +72,11 @@ QString DataGrid::caption(int column) const
 QString DataGrid::dataField(int column) const
 {
     return m_model->column(column).dataField;
+}
+
+QString DataGrid::shownField(int column) const
+{
+    return m_model->column(column).shown();
 }
 
 void DataGrid::setValueItems(int column, const QList<ValueItem> &items)

@@ -38,10 +38,14 @@ public:
     db::Recordset *dataSource() const;
 
     // Columns, numbered from 0 in the order added.
-    int addColumn(const QString &caption, const QString &dataField);
+    // shownField: where it differs, the field whose text the column shows and filters on; the
+    // data field still gives the sort.
+    int addColumn(const QString &caption, const QString &dataField, const QString &shownField = QString());
     int columnCount() const;
     QString caption(int column) const;
     QString dataField(int column) const;
+    // The field shown and filtered in the column.
+    QString shownField(int column) const;
     // Shows a text instead of a stored value, e.g. 1 as "Yes".
     void setValueItems(int column, const QList<ValueItem> &items);
     // An editable column writes each edit to the row set at once (assign, then update).

@@ -75,6 +75,17 @@ void FilterHeader::matchCellCount()
     }
     while (m_cells.size() > count())
         delete m_cells.takeLast();
+    nameCells();
+}
+
+void FilterHeader::nameCells()
+{
+    // A screen reader names each cell after its column.
+    for (int i = 0; i < m_cells.size(); ++i) {
+        const QString column = model() ? model()->headerData(i, Qt::Horizontal, Qt::AccessibleTextRole).toString() : QString();
+        m_cells.at(i)->setAccessibleName(column);
+        m_cells.at(i)->setAccessibleDescription(tr("Filter"));
+    }
 }
 
 void FilterHeader::placeCells()

@@ -38,6 +38,7 @@ protected:
 
 private:
     void matchCellCount();
+    void nameCells();
     int barHeight() const;
 
     QList<QLineEdit *> m_cells;

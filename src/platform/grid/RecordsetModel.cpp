@@ -68,7 +68,7 @@ void RecordsetModel::resolveFields()
     m_fields.clear();
     const bool open = m_recordset && m_recordset->isOpen();
     for (const GridColumn &column : std::as_const(m_columns))
-        m_fields.append(open ? m_recordset->fieldIndex(column.dataField) : -1);
+        m_fields.append(open ? m_recordset->fieldIndex(column.shown()) : -1);
 }
 
 bool RecordsetModel::isOnRow(int row) const
@@ -114,9 +114,14 @@ QVariant RecordsetModel::data(const QModelIndex &index, int role) const
 
 QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
-        && section < m_columns.size())
-        return m_columns.at(section).caption;
+    if (orientation == Qt::Horizontal && section >= 0 && section < m_columns.size()) {
+        const GridColumn &column = m_columns.at(section);
+        if (role == Qt::DisplayRole)
+            return column.caption;
+        // A column without a heading is named after its field for a screen reader.
+        if (role == Qt::AccessibleTextRole)
+            return column.caption.isEmpty() ? column.dataField : column.caption;
+    }
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

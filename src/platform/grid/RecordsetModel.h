@@ -26,7 +26,8 @@ public:
     int addColumn(const GridColumn &column);
     const GridColumn &column(int column) const { return m_columns.at(column); }
     GridColumn &column(int column) { return m_columns[column]; }
-    // The row set's field shown in a column; -1 when the row set has no such field.
+    // The row set's field shown in a column (GridColumn::shown()); -1 when the row set has no
+    // such field.
     int fieldOf(int column) const;
     // True while rows are being inserted, removed or reset: a view's current index moves then on
     // its own and must not move the row set.

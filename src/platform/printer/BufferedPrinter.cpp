@@ -1,11 +1,14 @@
 #include "platform/printer/BufferedPrinter.h"
 
 #include "platform/core/Error.h"
+#include "platform/printer/PrintPreview.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
+
+#include <algorithm>
 
 namespace pq::printer {
 namespace {
@@ -23,7 +26,18 @@ BufferedPrinter::BufferedPrinter() : m_printer(QPrinter::HighResolution)
 
 BufferedPrinter::~BufferedPrinter() = default;
 
-bool BufferedPrinter::showDialog(QWidget *owner) { return ui::choosePrinter(m_printer, owner); }
+bool BufferedPrinter::showDialog(QWidget *owner, const ui::PrinterRequest &request)
+{
+    m_owner = owner;
+    // A range chosen for an earlier job says nothing about this one.
+    m_printer.setPrintRange(QPrinter::AllPages);
+    m_printer.setFromTo(0, 0);
+    const bool accepted = ui::choosePrinter(m_printer, request, owner);
+    // Copies are not offered: a cheque leaf is spent once.
+    m_printer.setCopyCount(1);
+    m_printer.setCollateCopies(false);
+    return accepted;
+}
 
 void BufferedPrinter::setScaleMode(ScaleMode mode)
 {
@@ -67,40 +81,154 @@ int BufferedPrinter::pageWidthTwips() const
     return qRound(m_printer.pageLayout().fullRect(QPageLayout::Millimeter).width() * TwipsPerMillimetre);
 }
 
+QFont BufferedPrinter::currentFont() const
+{
+    QFont font(m_fontName);
+    font.setPointSizeF(m_pointSize);
+    font.setUnderline(m_underline);
+    return font;
+}
+
+QSizeF BufferedPrinter::printableMillimetres() const
+{
+    QPageLayout layout = m_printer.pageLayout();
+    if (m_printer.outputFormat() == QPrinter::PdfFormat)
+        return layout.fullRect(QPageLayout::Millimeter).size();
+    layout.setUnits(QPageLayout::Millimeter);
+    layout.setMargins(layout.minimumMargins());
+    return layout.paintRect(QPageLayout::Millimeter).size();
+}
+
+double BufferedPrinter::scaleWidth() const { return fromMillimetres(printableMillimetres().width()); }
+
+double BufferedPrinter::scaleHeight() const { return fromMillimetres(printableMillimetres().height()); }
+
+double BufferedPrinter::textWidth(const QString &text) const
+{
+    return fromMillimetres(QFontMetricsF(currentFont(), &m_printer).horizontalAdvance(text) * 25.4
+                           / m_printer.resolution());
+}
+
+double BufferedPrinter::textHeight(const QString &) const
+{
+    if (m_lineHeight < 0)
+        m_lineHeight = QFontMetricsF(currentFont(), &m_printer).height() * 25.4 / m_printer.resolution();
+    return fromMillimetres(m_lineHeight);
+}
+
 void BufferedPrinter::printText(const QString &text)
 {
     m_page.append(PrintedText{toMillimetres(m_x), toMillimetres(m_y), text, m_fontName, m_pointSize, m_underline});
-
-    if (m_lineHeight < 0) {
-        QFont font(m_fontName);
-        font.setPointSizeF(m_pointSize);
-        m_lineHeight = QFontMetricsF(font, &m_printer).height() * 25.4 / m_printer.resolution();
-    }
+    const double lineHeight = textHeight(text);
     m_x = 0;
-    m_y = fromMillimetres(toMillimetres(m_y) + m_lineHeight);
+    m_y += lineHeight;
+}
+
+void BufferedPrinter::add(PrintedText shape)
+{
+    shape.x = toMillimetres(shape.x);
+    shape.y = toMillimetres(shape.y);
+    shape.width = toMillimetres(shape.width);
+    shape.height = toMillimetres(shape.height);
+    m_page.append(shape);
+}
+
+void BufferedPrinter::drawLine(double x1, double y1, double x2, double y2)
+{
+    add(PrintedText{x1, y1, {}, {}, 0, false, PrintedText::Kind::Line, x2 - x1, y2 - y1});
+}
+
+void BufferedPrinter::drawBox(double x, double y, double width, double height)
+{
+    add(PrintedText{x, y, {}, {}, 0, false, PrintedText::Kind::Box, width, height});
+}
+
+void BufferedPrinter::setLeaf(double x, double y, double width, double height, const QString &picture)
+{
+    m_leaf = QRectF(toMillimetres(x), toMillimetres(y), toMillimetres(width), toMillimetres(height));
+    m_leafPicture = picture;
 }
 
 void BufferedPrinter::newPage() { finishPage(); }
 
 void BufferedPrinter::finishPage()
 {
-    if (m_page.isEmpty())
-        return;
-    sendPage(m_page);
-    m_page.clear();
+    if (!m_page.isEmpty())
+        m_document.append(DocumentPage{m_page, m_leaf, m_leafPicture});
+    clearPage();
 }
 
-void BufferedPrinter::discardPage() { m_page.clear(); }
+void BufferedPrinter::clearPage()
+{
+    m_page.clear();
+    m_leaf = QRectF();
+    m_leafPicture.clear();
+}
+
+void BufferedPrinter::discardPage() { clearPage(); }
+
+void BufferedPrinter::preparePaper()
+{
+    if (m_printer.outputFormat() == QPrinter::PdfFormat) {
+        // The page layout may still hold the least margins of a printer chosen before (the
+        // dialog carries its layout over to the PDF).
+        QPageLayout layout = m_printer.pageLayout();
+        layout.setMinimumMargins(QMarginsF());
+        layout.setMargins(QMarginsF());
+        m_printer.setPageLayout(layout);
+        m_printer.setFullPage(true);
+    } else {
+        // The device's own least margins for this paper, asked afresh (setting the paper again
+        // does), not what an earlier job's layout held.
+        m_printer.setPageSize(m_printer.pageLayout().pageSize());
+        QPageLayout layout = m_printer.pageLayout();
+        layout.setMargins(layout.minimumMargins());
+        m_printer.setPageLayout(layout);
+        m_printer.setFullPage(false);
+    }
+}
+
+bool BufferedPrinter::previewAccepted(const QList<DocumentPage> &pages)
+{
+    PrintPreview preview(m_printer, pages, m_owner);
+    return ui::Dialogs::current().execDialog(preview, m_owner);
+}
+
+QList<DocumentPage> BufferedPrinter::chosenPages() const
+{
+    qsizetype first = 0;
+    qsizetype last = m_document.size() - 1;
+    if (m_printer.printRange() == QPrinter::PageRange && m_printer.fromPage() > 0) {
+        first = m_printer.fromPage() - 1;
+        last = qMin(last, qsizetype(qMax(m_printer.fromPage(), m_printer.toPage())) - 1);
+    }
+    QList<DocumentPage> pages;
+    for (qsizetype i = first; i <= last; ++i)
+        pages.append(m_document[i]);
+    if (m_printer.pageOrder() == QPrinter::LastPageFirst)
+        std::reverse(pages.begin(), pages.end());
+    return pages;
+}
 
 void BufferedPrinter::endDoc()
 {
     finishPage();
+    const QList<DocumentPage> pages = chosenPages();
+    m_document.clear();
+    if (!pages.isEmpty()) {
+        preparePaper();
+        if (m_preview && !previewAccepted(pages))
+            return;
+    }
+    for (const DocumentPage &page : pages)
+        sendPage(page.texts);
     finishDocument();
 }
 
 void BufferedPrinter::abandonDoc() noexcept
 {
-    m_page.clear();
+    clearPage();
+    m_document.clear();
     cancelDocument();
 }
 

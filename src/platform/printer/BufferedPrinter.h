@@ -2,30 +2,50 @@
 
 #include "platform/printer/Printer.h"
 
+#include <QFont>
 #include <QList>
+#include <QRectF>
 #include <QPrinter>
 
 namespace pq::printer {
 
 // One text as it goes onto the paper: its top-left corner in millimetres from the top-left of the
-// printable area, and the font it is printed in.
+// printable area, and the font it is printed in. A line or a box instead runs from (x, y) by
+// (width, height) millimetres.
 struct PrintedText
 {
+    enum class Kind { Text, Line, Box };
+
     double x = 0;
     double y = 0;
     QString text;
     QString fontName;
     double pointSize = 0;
     bool underline = false;
+    Kind kind = Kind::Text;
+    double width = 0;
+    double height = 0;
 
     bool operator==(const PrintedText &) const = default;
 };
 
 using PrintedPage = QList<PrintedText>;
 
+// A finished page of a document, with the leaf it is printed on (millimetres, as the texts) for
+// the preview.
+struct DocumentPage
+{
+    PrintedPage texts;
+    QRectF leaf;
+    QString leafPicture;
+
+    bool operator==(const DocumentPage &) const = default;
+};
+
 // What every printer shares: the settings (held in a QPrinter, which the system printer dialog
-// edits), the font and the current position, and the page being printed, which is kept until it
-// is finished so that empty pages are never sent and an unfinished one can be dropped.
+// edits), the font and the current position, and the pages printed, which are kept until the
+// document ends so that empty pages are never sent, an unfinished one can be dropped and the
+// pages go out in the range and order the dialog chose.
 // Subclasses say what becomes of a finished page and of the document.
 class BufferedPrinter : public Printer
 {
@@ -33,7 +53,7 @@ public:
     BufferedPrinter();
     ~BufferedPrinter() override;
 
-    bool showDialog(QWidget *owner) override;
+    bool showDialog(QWidget *owner, const ui::PrinterRequest &request = {}) override;
     void setScaleMode(ScaleMode mode) override;
     void setFontName(const QString &name) override;
     void setFontSize(double points) override;
@@ -41,11 +61,19 @@ public:
     void setOrientation(int orientation) override;
     int orientation() const override;
     int pageWidthTwips() const override;
+    double scaleWidth() const override;
+    double scaleHeight() const override;
+    double textWidth(const QString &text) const override;
+    double textHeight(const QString &text) const override;
     void setCurrentX(double x) override { m_x = x; }
     void setCurrentY(double y) override { m_y = y; }
     double currentX() const override { return m_x; }
     double currentY() const override { return m_y; }
     void printText(const QString &text) override;
+    void drawLine(double x1, double y1, double x2, double y2) override;
+    void drawBox(double x, double y, double width, double height) override;
+    void setLeaf(double x, double y, double width, double height, const QString &picture) override;
+    void setPreview(bool preview) override { m_preview = preview; }
     void newPage() override;
     void discardPage() override;
     void endDoc() override;
@@ -55,6 +83,15 @@ public:
     QPrinter &settings() { return m_printer; }
 
 protected:
+    // The document's pages that go to the device, in the order they go: those of the range chosen
+    // in the dialog, last first when so chosen.
+    QList<DocumentPage> chosenPages() const;
+    // The page layout the device prints with: a PDF counts from the page's corner, a printer from
+    // its printable area. Nothing of an earlier job's printer is kept.
+    void preparePaper();
+    // Shows the pages before they print; true when the user chose to print them.
+    virtual bool previewAccepted(const QList<DocumentPage> &pages);
+
     // A finished page that holds something; the first one of a document starts the document.
     virtual void sendPage(const PrintedPage &page) = 0;
     // Ends the document (when a page was sent) so that the device prints it.
@@ -64,6 +101,10 @@ protected:
 
 private:
     void finishPage();
+    void clearPage();
+    void add(PrintedText shape);
+    QFont currentFont() const;
+    QSizeF printableMillimetres() const;
     double toMillimetres(double position) const;
     double fromMillimetres(double millimetres) const;
 
@@ -72,10 +113,15 @@ private:
     QString m_fontName;
     double m_pointSize = 0;
     bool m_underline = false;
-    double m_lineHeight = -1; // millimetres; worked out again after a font change
+    mutable double m_lineHeight = -1; // millimetres; worked out again after a font change
     double m_x = 0;
     double m_y = 0;
     PrintedPage m_page;
+    QRectF m_leaf;
+    QString m_leafPicture;
+    QList<DocumentPage> m_document; // finished pages, kept until the document ends
+    bool m_preview = false;
+    QWidget *m_owner = nullptr; // of the last printer dialog: the preview's too
 };
 
 } // namespace pq::printer

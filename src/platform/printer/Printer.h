@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/Dialogs.h"
+
 #include <QString>
 
 class QWidget;
@@ -23,16 +25,17 @@ enum class ScaleMode {
 // printing to a PDF file). A text's position is the top of its line; its baseline lies one ascent
 // lower. Failures throw pq::Error.
 //
-// A page leaves for the device only once it is finished (by newPage or endDoc) and only when
-// something was printed on it, so no empty page is ever sent and an unfinished page can still be
-// dropped.
+// Pages leave for the device only when the document ends, and only those with something printed
+// on them, so no empty page is ever sent and an unfinished page can still be dropped. The pages
+// chosen in the printer dialog (a range, last page first) are the ones sent, in that order.
 class Printer
 {
 public:
     virtual ~Printer();
 
-    // The system printer dialog: the user picks the printer and its settings. False when cancelled.
-    virtual bool showDialog(QWidget *owner) = 0;
+    // The system printer dialog: the user picks the printer and its settings, and, when the
+    // request offers them, the pages and their order. False when cancelled.
+    virtual bool showDialog(QWidget *owner, const ui::PrinterRequest &request = {}) = 0;
 
     virtual void setScaleMode(ScaleMode mode) = 0;
     virtual void setFontName(const QString &name) = 0;
@@ -44,6 +47,14 @@ public:
     // The paper's width in the current orientation, in twips.
     virtual int pageWidthTwips() const = 0;
 
+    // The printable area's width and height in the current scale and orientation: the page's
+    // for a PDF file, within the device's least margins for a printer.
+    virtual double scaleWidth() const = 0;
+    virtual double scaleHeight() const = 0;
+    // The size a text takes in the current font, in the current scale.
+    virtual double textWidth(const QString &text) const = 0;
+    virtual double textHeight(const QString &text) const = 0;
+
     virtual void setCurrentX(double x) = 0;
     virtual void setCurrentY(double y) = 0;
     virtual double currentX() const = 0;
@@ -52,11 +63,22 @@ public:
     // the position to the start of the next line.
     virtual void printText(const QString &text) = 0;
 
+    // A thin line from (x1, y1) to (x2, y2), and a thin outlined box, in the current scale.
+    virtual void drawLine(double x1, double y1, double x2, double y2) = 0;
+    virtual void drawBox(double x, double y, double width, double height) = 0;
+    // The cheque leaf the page is printed on, in the current scale, and the picture of it: the
+    // preview draws the picture faintly under the page; the paper never receives it.
+    virtual void setLeaf(double x, double y, double width, double height, const QString &picture) = 0;
+    // Whether the document is shown in a preview before it prints; closing the preview prints
+    // nothing. Set for each document.
+    virtual void setPreview(bool preview) = 0;
+
     // Finishes the page; what is printed next goes on a new one.
     virtual void newPage() = 0;
     // Drops what was printed on the unfinished page.
     virtual void discardPage() = 0;
-    // Finishes the page and sends the document to the device.
+    // Finishes the page and sends the document to the device (after the preview, when one is
+    // wanted; closed, the document is dropped).
     virtual void endDoc() = 0;
     // Abandons the document: nothing more of it is printed, and what was sent is cancelled where
     // the device allows it (a PDF file being written is removed). Never throws.

@@ -1,10 +1,9 @@
 #include "platform/printer/QtPrinter.h"
 
 #include "platform/core/Error.h"
+#include "platform/printer/PagePainter.h"
 
 #include <QFile>
-#include <QFont>
-#include <QFontMetricsF>
 #include <QPageLayout>
 
 namespace pq::printer {
@@ -26,12 +25,7 @@ QtPrinter::~QtPrinter() { cancelDocument(); }
 void QtPrinter::startDocument()
 {
     QPrinter &printer = settings();
-    // Positions count from the printable area: the margins are the least the device needs
-    // (none for a PDF file), whatever an earlier job or the dialog left.
-    QPageLayout layout = printer.pageLayout();
-    layout.setMargins(layout.minimumMargins());
-    printer.setPageLayout(layout);
-    printer.setFullPage(false);
+    preparePaper();
     if (!m_painter.begin(&printer))
         throw Error(QStringLiteral("Printing could not start on %1.").arg(deviceName(printer)));
 }
@@ -44,21 +38,7 @@ void QtPrinter::sendPage(const PrintedPage &page)
     else if (!printer.newPage())
         throw Error(QStringLiteral("A new page could not be started on %1.").arg(deviceName(printer)));
 
-    const double dotsPerMillimetre = printer.resolution() / 25.4;
-    QFont font;
-    double ascent = -1;
-    for (const PrintedText &t : page) {
-        if (ascent < 0 || font.family() != t.fontName || font.pointSizeF() != t.pointSize
-            || font.underline() != t.underline) {
-            font = QFont(t.fontName);
-            font.setPointSizeF(t.pointSize);
-            font.setUnderline(t.underline);
-            m_painter.setFont(font);
-            ascent = QFontMetricsF(font, &printer).ascent();
-        }
-        // The position is the top of the line; QPainter places text by its baseline.
-        m_painter.drawText(QPointF(t.x * dotsPerMillimetre, t.y * dotsPerMillimetre + ascent), t.text);
-    }
+    paintPage(m_painter, printer, page);
 }
 
 void QtPrinter::finishDocument()

@@ -40,6 +40,7 @@ void RecordingPrinter::clear()
 {
     m_calls.clear();
     m_documents.clear();
+    m_previews.clear();
     m_open = false;
     m_finished = 0;
     m_abandoned = 0;
@@ -54,9 +55,9 @@ void RecordingPrinter::record(const QString &call)
     }
 }
 
-bool RecordingPrinter::showDialog(QWidget *owner)
+bool RecordingPrinter::showDialog(QWidget *owner, const ui::PrinterRequest &request)
 {
-    const bool accepted = BufferedPrinter::showDialog(owner);
+    const bool accepted = BufferedPrinter::showDialog(owner, request);
     record(accepted ? QStringLiteral("dialog") : QStringLiteral("dialog cancelled"));
     return accepted;
 }
@@ -95,6 +96,31 @@ void RecordingPrinter::printText(const QString &text)
 {
     record(QStringLiteral("print %1,%2 %3").arg(number(currentX()), number(currentY()), text));
     BufferedPrinter::printText(text);
+}
+
+void RecordingPrinter::drawLine(double x1, double y1, double x2, double y2)
+{
+    record(QStringLiteral("line %1,%2 %3,%4").arg(number(x1), number(y1), number(x2), number(y2)));
+    BufferedPrinter::drawLine(x1, y1, x2, y2);
+}
+
+void RecordingPrinter::drawBox(double x, double y, double width, double height)
+{
+    record(QStringLiteral("box %1,%2 %3,%4").arg(number(x), number(y), number(width), number(height)));
+    BufferedPrinter::drawBox(x, y, width, height);
+}
+
+void RecordingPrinter::setLeaf(double x, double y, double width, double height, const QString &picture)
+{
+    record(QStringLiteral("leaf %1,%2 %3,%4").arg(number(x), number(y), number(width), number(height)));
+    BufferedPrinter::setLeaf(x, y, width, height, picture);
+}
+
+bool RecordingPrinter::previewAccepted(const QList<DocumentPage> &pages)
+{
+    record(QStringLiteral("preview %1 pages").arg(pages.size()));
+    m_previews.append(pages);
+    return BufferedPrinter::previewAccepted(pages);
 }
 
 void RecordingPrinter::newPage()

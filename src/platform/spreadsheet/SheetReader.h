@@ -1,33 +1,74 @@
 #pragma once
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 namespace pq::spreadsheet {
 
-// The sheets of an .xls workbook (the older binary format), read whole when the reader is made.
-// Cells come typed: whole numbers as qlonglong, other numbers as double, text as QString, date
-// cells as QDate (or QDateTime with a time, QTime for a time alone); an empty cell (and a yes/no
-// cell, which the format's reader cannot type) as a null QVariant.
+// A formula cell whose value the file does not hold, or the format's reader cannot give.
+struct UnreadableFormula
+{
+    bool operator==(const UnreadableFormula &) const = default;
+};
+
+// A cell holding an error value, such as "#DIV/0!".
+struct CellError
+{
+    QString text;
+    bool operator==(const CellError &) const = default;
+};
+
+// The sheets of a spreadsheet file: .xls, .xlsx, .ods or .csv (known by the extension, else by
+// the content). The file is read by the reader program payquill-sheetreader in a process of its
+// own, under a memory and a time limit, so that a reading library's fault on a damaged file costs
+// a message, never this program.
+//
+// Cells come typed: whole numbers as qlonglong, other numbers as double, text as QString, yes/no
+// as bool, date cells as QDate (or QDateTime with a time, QTime for a time alone), a formula
+// without a readable value as UnreadableFormula, an error value as CellError; an empty or merged
+// cell as a null QVariant. .xls cells of yes/no or formulas read as empty (its reader skips them).
 class SheetReader
 {
 public:
-    // Throws pq::Error (CannotRead) naming the file when it is missing or not such a workbook.
+    // Reads the file, keeping the sheet named "Sheet1" (case ignored), else the first sheet.
+    // Throws pq::Error (CannotRead) naming the file when it is missing, damaged, protected, not a
+    // spreadsheet, has no sheet, or its reading fails, ends in a crash or takes too long.
     explicit SheetReader(const QString &path);
     ~SheetReader();
     SheetReader(const SheetReader &) = delete;
     SheetReader &operator=(const SheetReader &) = delete;
 
     QStringList sheetNames() const;
-    // Every row of the sheet called name (matched without regard to case), from the first row of
-    // the sheet, each with one value per column from column A. Throws pq::Error (NoSuchSheet).
+    // Every row of the sheet called name (matched without regard to case), or of the first sheet
+    // when there is none of that name, from the sheet's first row, each with one value per column
+    // from column A (as many as the widest row has). A sheet other than the one read first is read
+    // now. Throws pq::Error (CannotRead).
     QList<QVariantList> rows(const QString &name) const;
 
+    // The sheet kept when reading: "Sheet1", else the first; and its rows.
+    QString sheetName() const;
+    const QList<QVariantList> &rows() const;
+
+    // The reader program: beside this program, else in PAYQUILL_BIN_DIR.
+    static QString readerProgram();
+
 private:
+    struct Sheet
+    {
+        QStringList names;
+        QString chosen;
+        QList<QVariantList> rows;
+    };
+    static Sheet read(const QString &path, const QString &sheet);
+
     QString m_path;
-    const void *m_handle = nullptr;
+    Sheet m_sheet;
 };
 
 } // namespace pq::spreadsheet
+
+Q_DECLARE_METATYPE(pq::spreadsheet::UnreadableFormula)
+Q_DECLARE_METATYPE(pq::spreadsheet::CellError)

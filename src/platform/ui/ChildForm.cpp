@@ -1,9 +1,11 @@
 #include "platform/ui/ChildForm.h"
 
 #include "platform/core/Error.h"
+#include "platform/ui/AccessibleNames.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FormFont.h"
 #include "platform/ui/OleColor.h"
+#include "platform/ui/ReadableText.h"
 #include "platform/ui/Twips.h"
 
 #include <QAbstractButton>
@@ -31,6 +33,15 @@ public:
     QSize sizeHint() const override { return m_size; }
 
 protected:
+    bool event(QEvent *event) override
+    {
+        const bool done = QWidget::event(event);
+        // The desktop turned dark or light: the form's system colour and the captions follow.
+        if (event->type() == QEvent::ApplicationPaletteChange && m_owner)
+            m_owner->applyColors();
+        return done;
+    }
+
     void closeEvent(QCloseEvent *event) override
     {
         if (m_owner)
@@ -88,10 +99,8 @@ void ChildForm::load(QMdiArea *mdiArea)
     form->setWindowTitle(m_caption);
     form->setFont(formFont("MS Sans Serif", 8.25));
     form->setAutoFillBackground(true);
-    QPalette pal = form->palette();
-    pal.setColor(QPalette::Window, oleColor(m_backColor));
-    form->setPalette(pal);
     m_form = form;
+    applyBackColor();
 
     try {
         createControls(form);
@@ -120,6 +129,8 @@ void ChildForm::load(QMdiArea *mdiArea)
     // The load handler may have closed the form again.
     if (!isLoaded())
         return;
+    nameControls(form);
+    keepTextReadable(form);
     m_frame->show();
     if (mdiArea)
         mdiArea->setActiveSubWindow(static_cast<QMdiSubWindow *>(m_frame.data()));
@@ -129,6 +140,21 @@ void ChildForm::unload()
 {
     if (QWidget *outer = frame())
         outer->close();
+}
+
+void ChildForm::applyBackColor()
+{
+    QPalette pal = m_form->palette();
+    pal.setColor(QPalette::Window, oleColor(m_backColor, QApplication::palette()));
+    m_form->setPalette(pal);
+}
+
+void ChildForm::applyColors()
+{
+    if (!m_form)
+        return;
+    applyBackColor();
+    keepTextReadable(m_form);
 }
 
 QWidget *ChildForm::frame() const { return m_form ? m_frame.data() : nullptr; }

@@ -72,6 +72,9 @@ protected:
 private:
     friend class FormWindow;
     void formClosing(QWidget *form);
+    // The form's colour from the palette, and readable captions on it (again after a new palette).
+    void applyBackColor();
+    void applyColors();
 
     QString m_caption;
     double m_width;

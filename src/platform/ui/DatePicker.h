@@ -1,17 +1,27 @@
 #pragma once
 
 #include <QDate>
+#include <QLineEdit>
 #include <QVariant>
 #include <QWidget>
+#include <optional>
 
+class QCalendarWidget;
 class QCheckBox;
-class QDateEdit;
+class QToolButton;
 
 namespace pq::ui {
 
 // A date box with a calendar that drops down from it. With a check box, the box may also hold no
 // date: unticking it greys the date out, and the picker then stands for "no date" while still
 // showing the last one, which ticking it again brings back.
+//
+// The date is typed as clerks type dates: day, month and year with any of "/", "-", "." or a
+// space between them ("5/1/2027", "20-01-2027") or as six or eight digits without them
+// ("200127", "20012027"); a two-digit year is one of 2000 to 2099. Entering the box selects its
+// whole text, so typing replaces the date. What was typed becomes the date when the box is left,
+// when Enter is pressed (which then moves on, as from every box), and by commit(); a text that is
+// no date is refused with a message and the date stays as it was.
 class DatePicker : public QWidget
 {
     Q_OBJECT
@@ -30,7 +40,17 @@ public:
     // The date, or an empty value for no date.
     QVariant value() const;
 
-    QDateEdit *dateEdit() const { return m_edit; }
+    // Takes what was typed as the date, as leaving the box does: false, after the message, when
+    // it is no date (the box then shows the date as it was, selected).
+    bool commit();
+
+    // The date's text as typed ("dd/MM/yyyy" shown); a date, or nothing when it reads as none.
+    static std::optional<QDate> readDate(const QString &text);
+
+    QLineEdit *dateBox() const;
+    // The form the date is shown in while it is not being typed (dd/MM/yyyy when empty); it is
+    // always typed as day, month and year.
+    void setDisplayFormat(const QString &format);
     // nullptr without a check box.
     QCheckBox *checkBox() const { return m_check; }
 
@@ -42,10 +62,20 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    class DateBox;
+    friend class DateBox;
+
     void layOut();
+    void showDate();
+    QString shownText() const;
+    void openCalendar();
 
     QCheckBox *m_check = nullptr;
-    QDateEdit *m_edit = nullptr;
+    DateBox *m_edit = nullptr;
+    QToolButton *m_button = nullptr;
+    QCalendarWidget *m_calendar = nullptr;
+    QDate m_date;
+    QString m_displayFormat;
 };
 
 } // namespace pq::ui

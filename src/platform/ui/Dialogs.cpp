@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -37,6 +39,35 @@ QMessageBox::StandardButton toQt(MsgAnswer answer)
     return QMessageBox::Ok;
 }
 
+void hideOption(QWidget &dialog, const char *name)
+{
+    if (auto *widget = dialog.findChild<QWidget *>(QLatin1String(name))) {
+        widget->setEnabled(false);
+        widget->hide();
+    }
+}
+
+// Icons and type names for the file dialog from names alone. The stock provider opens each listed
+// file to sniff its type, and in the program's folder that means the database: a close of any of
+// its files by this process drops every SQLite lock the process holds on it (POSIX record locks
+// belong to the process), and another process may then checkpoint and delete the log under us.
+class NameOnlyIconProvider final : public QFileIconProvider
+{
+public:
+    QIcon icon(const QFileInfo &info) const override
+    {
+        return QFileIconProvider::icon(info.isDir() ? Folder : File);
+    }
+
+    QString type(const QFileInfo &info) const override
+    {
+        if (info.isDir())
+            return QStringLiteral("Folder");
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("File") : QStringLiteral("%1 File").arg(suffix.toUpper());
+    }
+};
+
 class QtDialogs final : public Dialogs
 {
 public:
@@ -60,15 +91,40 @@ public:
 
     QString openFileName(const OpenFileRequest &request, QWidget *owner) override
     {
-        return QFileDialog::getOpenFileName(owner ? owner : QApplication::activeWindow(), request.title,
-                                            request.folder, request.filter);
+        QFileDialog dialog(owner ? owner : QApplication::activeWindow(), request.title, request.folder,
+                           request.filter);
+        // Qt's own dialog, which lists without reading: a native one is beyond our say.
+        dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontResolveSymlinks);
+        static NameOnlyIconProvider icons;
+        dialog.setIconProvider(&icons);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        if (dialog.exec() != QDialog::Accepted)
+            return QString();
+        return dialog.selectedFiles().value(0);
     }
 
-    bool choosePrinter(QPrinter &printer, QWidget *owner) override
+    bool choosePrinter(QPrinter &printer, const PrinterRequest &request, QWidget *owner) override
     {
         QPrintDialog dialog(&printer, owner ? owner : QApplication::activeWindow());
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, request.pageRange);
+        dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, false);
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+        // What the program would not honour is not offered: copies, and the print service's own
+        // page choices, which would number pages apart from the range above.
+        hideOption(dialog, "copies");
+        hideOption(dialog, "collate");
+        if (auto *copiesGroup = dialog.findChild<QWidget *>(QStringLiteral("groupBox")))
+            hideOption(*copiesGroup, "label");
+        for (const char *name : {"pagesRadioButton", "pagesLineEdit", "pageSetLabel", "pageSetCombo"})
+            hideOption(dialog, name);
+        if (!request.pageRange)
+            hideOption(dialog, "reverse");
         return dialog.exec() == QDialog::Accepted;
     }
+
+    bool execDialog(QDialog &dialog, QWidget *) override { return dialog.exec() == QDialog::Accepted; }
 
     QDate today() override { return QDate::currentDate(); }
 };
@@ -122,7 +178,10 @@ QString openFileName(QWidget *owner, const QString &title, const QString &filter
     return Dialogs::current().openFileName(OpenFileRequest{title, filter, folder}, owner);
 }
 
-bool choosePrinter(QPrinter &printer, QWidget *owner) { return Dialogs::current().choosePrinter(printer, owner); }
+bool choosePrinter(QPrinter &printer, const PrinterRequest &request, QWidget *owner)
+{
+    return Dialogs::current().choosePrinter(printer, request, owner);
+}
 
 QDate today() { return Dialogs::current().today(); }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+class QDialog;
 class QPrinter;
 class QWidget;
 
@@ -28,6 +29,16 @@ struct Message
     bool operator==(const Message &) const = default;
 };
 
+// What the printer dialog offers besides the printer and its paper.
+struct PrinterRequest
+{
+    // A choice of pages (from, to) and of their order: for a job of several cheques. Copies are
+    // never offered: one job never prints a cheque twice.
+    bool pageRange = false;
+
+    bool operator==(const PrinterRequest &) const = default;
+};
+
 struct OpenFileRequest
 {
     QString title;
@@ -46,7 +57,10 @@ public:
     // The chosen file's path, or empty when the user cancelled.
     virtual QString openFileName(const OpenFileRequest &request, QWidget *owner) = 0;
     // Lets the user choose the printer and its settings into printer; false when cancelled.
-    virtual bool choosePrinter(QPrinter &printer, QWidget *owner) = 0;
+    virtual bool choosePrinter(QPrinter &printer, const PrinterRequest &request, QWidget *owner) = 0;
+    // Runs one of the program's own dialogs (a print preview, the calibration) modally; true
+    // when it was accepted.
+    virtual bool execDialog(QDialog &dialog, QWidget *owner) = 0;
     virtual QDate today() = 0;
 
     static Dialogs &current();
@@ -62,7 +76,7 @@ MsgAnswer msgBox(const QString &text, MsgButtons buttons = MsgButtons::Ok, MsgIc
                  QWidget *owner = nullptr);
 QString openFileName(QWidget *owner, const QString &title = QString(), const QString &filter = QString(),
                      const QString &folder = QString());
-bool choosePrinter(QPrinter &printer, QWidget *owner = nullptr);
+bool choosePrinter(QPrinter &printer, const PrinterRequest &request = {}, QWidget *owner = nullptr);
 QDate today();
 
 // Runs one step of an event handler. A failure (pq::Error or any std::exception) is shown with its

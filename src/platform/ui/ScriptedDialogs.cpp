@@ -1,5 +1,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 
+#include <QCoreApplication>
+#include <QDialog>
 #include <QTest>
 
 namespace pq::ui {
@@ -53,6 +55,11 @@ void ScriptedDialogs::answerPrinter(bool accept, std::function<void(QPrinter &)>
     m_printers.enqueue(PrinterAnswer{accept, std::move(choose)});
 }
 
+void ScriptedDialogs::answerDialog(bool accept, std::function<void(QDialog &)> look)
+{
+    m_dialogs.enqueue(DialogAnswer{accept, std::move(look)});
+}
+
 QStringList ScriptedDialogs::messageTexts() const
 {
     QStringList texts;
@@ -61,7 +68,10 @@ QStringList ScriptedDialogs::messageTexts() const
     return texts;
 }
 
-int ScriptedDialogs::unusedAnswers() const { return int(m_answers.size() + m_files.size() + m_printers.size()); }
+int ScriptedDialogs::unusedAnswers() const
+{
+    return int(m_answers.size() + m_files.size() + m_printers.size() + m_dialogs.size());
+}
 
 MsgAnswer ScriptedDialogs::message(const Message &message, QWidget *)
 {
@@ -90,9 +100,9 @@ QString ScriptedDialogs::openFileName(const OpenFileRequest &request, QWidget *)
     return m_files.dequeue();
 }
 
-bool ScriptedDialogs::choosePrinter(QPrinter &printer, QWidget *)
+bool ScriptedDialogs::choosePrinter(QPrinter &printer, const PrinterRequest &request, QWidget *)
 {
-    ++m_printerRequests;
+    m_printerRequests << request;
     if (m_printers.isEmpty()) {
         fail(QStringLiteral("Unexpected printer dialog"));
         return false;
@@ -100,6 +110,26 @@ bool ScriptedDialogs::choosePrinter(QPrinter &printer, QWidget *)
     const PrinterAnswer answer = m_printers.dequeue();
     if (answer.accept && answer.choose)
         answer.choose(printer);
+    return answer.accept;
+}
+
+bool ScriptedDialogs::execDialog(QDialog &dialog, QWidget *)
+{
+    ++m_dialogRequests;
+    if (m_dialogs.isEmpty()) {
+        fail(QStringLiteral("Unexpected dialog \"%1\"").arg(dialog.windowTitle()));
+        return false;
+    }
+    const DialogAnswer answer = m_dialogs.dequeue();
+    if (!answer.look)
+        return answer.accept;
+    dialog.setResult(QDialog::Rejected);
+    dialog.show();
+    QCoreApplication::processEvents();
+    answer.look(dialog);
+    if (!dialog.isVisible())
+        return dialog.result() == QDialog::Accepted;
+    dialog.hide();
     return answer.accept;
 }
 

@@ -24,20 +24,28 @@ public:
     void answerOpenFile(const QString &path);
     // The next printer dialog is accepted after choose (if any) has set the printer up, or cancelled.
     void answerPrinter(bool accept, std::function<void(QPrinter &)> choose = {});
+    // The next dialog of the program's own (a print preview, the calibration) is shown to look,
+    // which may drive it as a user would; when look closes it, its own result is the answer,
+    // otherwise accept is.
+    void answerDialog(bool accept, std::function<void(QDialog &)> look = {});
     void setToday(const QDate &date) { m_today = date; }
 
     // Every message box shown, in order.
     const QList<Message> &messages() const { return m_messages; }
     QStringList messageTexts() const;
     const QList<OpenFileRequest> &openFileRequests() const { return m_openFileRequests; }
-    int printerRequests() const { return m_printerRequests; }
+    int printerRequests() const { return int(m_printerRequests.size()); }
+    int dialogRequests() const { return m_dialogRequests; }
+    // What each printer dialog offered, in order.
+    const QList<PrinterRequest> &printerRequestList() const { return m_printerRequests; }
     // Answers queued and not yet used by a dialog.
     int unusedAnswers() const;
     void clearMessages() { m_messages.clear(); }
 
     MsgAnswer message(const Message &message, QWidget *owner) override;
     QString openFileName(const OpenFileRequest &request, QWidget *owner) override;
-    bool choosePrinter(QPrinter &printer, QWidget *owner) override;
+    bool choosePrinter(QPrinter &printer, const PrinterRequest &request, QWidget *owner) override;
+    bool execDialog(QDialog &dialog, QWidget *owner) override;
     QDate today() override;
 
 private:
@@ -51,9 +59,16 @@ private:
     QQueue<MsgAnswer> m_answers;
     QQueue<QString> m_files;
     QQueue<PrinterAnswer> m_printers;
+    struct DialogAnswer
+    {
+        bool accept;
+        std::function<void(QDialog &)> look;
+    };
+    QQueue<DialogAnswer> m_dialogs;
+    int m_dialogRequests = 0;
     QList<Message> m_messages;
     QList<OpenFileRequest> m_openFileRequests;
-    int m_printerRequests = 0;
+    QList<PrinterRequest> m_printerRequests;
     QDate m_today;
 };
 

@@ -102,7 +102,7 @@ private slots:
         Connection &c = m_connection;
         Recordset rs;
         QSignalSpy moved(&rs, &Recordset::currentRowChanged);
-        rs.open(c, Statements::paymentList());
+        rs.open(c, Statements::paymentList(c.engine()));
         QCOMPARE(rs.recordCount(), 5);
         QVERIFY(!rs.isBOF() && !rs.isEOF());
         QCOMPARE(rs.absolutePosition(), 1);
@@ -138,7 +138,7 @@ private slots:
     {
         Connection &c = m_connection;
         Recordset rs;
-        rs.open(c, Statements::paymentList());
+        rs.open(c, Statements::paymentList(c.engine()));
         rs.find(QStringLiteral("EntryId=2"));
         QCOMPARE(rs.value(QStringLiteral("entryid")), QVariant(2));
         QCOMPARE(rs.value(2), rs.value(QStringLiteral("CHEQUENO")));
@@ -151,7 +151,8 @@ private slots:
 
         const FieldType expected[] = {FieldType::Long,  FieldType::Date, FieldType::Long,    FieldType::Date,
                                       FieldType::Money, FieldType::Text, FieldType::Text,    FieldType::Variant,
-                                      FieldType::YesNo, FieldType::Integer};
+                                      FieldType::YesNo, FieldType::Integer, FieldType::Variant, FieldType::Variant,
+                                      FieldType::Variant};
         for (int field = 0; field < rs.fieldCount(); ++field)
             QCOMPARE(rs.fieldType(field), expected[field]);
 
@@ -163,7 +164,7 @@ private slots:
 
         QCOMPARE(rs.fieldIndex(QStringLiteral("Nope")), -1);
         QCOMPARE(errorCode([&] { rs.value(QStringLiteral("Nope")); }), int(pq::db::NoSuchField));
-        QCOMPARE(errorCode([&] { rs.value(10); }), int(pq::db::NoSuchField));
+        QCOMPARE(errorCode([&] { rs.value(rs.fieldCount()); }), int(pq::db::NoSuchField));
     }
 
     void filter_data()
@@ -194,7 +195,7 @@ private slots:
         QFETCH(Ids, ids);
         Connection &c = m_connection;
         Recordset rs;
-        rs.open(c, Statements::paymentList());
+        rs.open(c, Statements::paymentList(c.engine()));
         rs.moveLast();
         QSignalSpy reset(&rs, &Recordset::rowsReset);
         rs.setFilter(expression);
@@ -219,7 +220,7 @@ private slots:
         QFETCH(QString, expression);
         Connection &c = m_connection;
         Recordset rs;
-        rs.open(c, Statements::paymentList());
+        rs.open(c, Statements::paymentList(c.engine()));
         rs.setFilter(QStringLiteral("BankName LIKE 'st*'"));
         rs.moveLast();
         QCOMPARE(errorCode([&] { rs.setFilter(expression); }), int(pq::db::FilterCannotOpen));
@@ -236,6 +237,8 @@ private slots:
         QTest::newRow("money asc") << "Amount Asc" << Ids{5, 4, 2, 1, 3};
         QTest::newRow("money desc") << "Amount Desc" << Ids{1, 3, 2, 4, 5};
         QTest::newRow("text in any case") << "BankName Asc" << Ids{2, 3, 5, 1, 4};
+        QTest::newRow("text desc, ties in statement order") << "BankName Desc" << Ids{1, 4, 5, 2, 3};
+        QTest::newRow("expression's texts") << "PayName Asc" << Ids{3, 2, 1, 5, 4};
         QTest::newRow("empty dates first") << "ChequeDate Asc" << Ids{2, 4, 3, 5, 1};
         QTest::newRow("empty dates last") << "ChequeDate Desc" << Ids{5, 1, 3, 4, 2};
         QTest::newRow("no direction") << "ChequeNo" << Ids{1, 2, 5, 3, 4};
@@ -247,7 +250,7 @@ private slots:
         QFETCH(Ids, ids);
         Connection &c = m_connection;
         Recordset rs;
-        rs.open(c, Statements::paymentList());
+        rs.open(c, Statements::paymentList(c.engine()));
         rs.setSort(QStringLiteral("PayName Desc"));
         rs.moveLast();
         rs.setSort(order);
@@ -260,7 +263,7 @@ private slots:
     {
         Connection &c = m_connection;
         Recordset rs;
-        rs.open(c, Statements::paymentList());
+        rs.open(c, Statements::paymentList(c.engine()));
         rs.setFilter(QStringLiteral("PrintCheque=-1"));
         rs.setSort(QStringLiteral("EntryDate Asc"));
         QCOMPARE(entryIds(rs), (Ids{3, 1}));
@@ -275,7 +278,7 @@ private slots:
     {
         Connection &c = m_connection;
         Recordset rs;
-        rs.open(c, Statements::paymentList());
+        rs.open(c, Statements::paymentList(c.engine()));
         rs.find(QStringLiteral("EntryId=2"));
         QCOMPARE(rs.absolutePosition(), 3);
         rs.find(QStringLiteral("EntryId=2")); // the current row counts
@@ -556,7 +559,7 @@ private slots:
         const int bank = TempDatabase::addBank(c, QStringLiteral("Bank"));
         const int entry = TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 1});
         Recordset list;
-        list.open(c, Statements::paymentList());
+        list.open(c, Statements::paymentList(c.engine()));
         QVERIFY(list.isFieldUpdatable(list.fieldIndex(QStringLiteral("PrintCheque"))));
         list.setValue(QStringLiteral("PrintCheque"), true);
         list.update();
@@ -568,7 +571,7 @@ private slots:
         QCOMPARE(errorCode([&] { list.addNew(); }), int(pq::db::NotUpdatable));
 
         Recordset exported; // no key among its columns: read only
-        exported.open(c, pq::data::Statements::exportRows());
+        exported.open(c, pq::data::Statements::exportRows(c.engine()));
         QCOMPARE(errorCode([&] { exported.setValue(QStringLiteral("Amount"), 1); }), int(pq::db::NotUpdatable));
         QCOMPARE(errorCode([&] { exported.deleteCurrent(); }), int(pq::db::NotUpdatable));
     }
@@ -582,7 +585,7 @@ private slots:
         TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 11, .amount = QStringLiteral("7")});
         TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 20, .amount = QStringLiteral("1")});
         Recordset list;
-        list.open(c, Statements::paymentList());
+        list.open(c, Statements::paymentList(c.engine()));
         list.setFilter(QStringLiteral("ChequeNo LIKE '1*'"));
         list.setSort(QStringLiteral("Amount Desc"));
         list.moveLast();
@@ -647,7 +650,7 @@ private slots:
                                               .amount = QString::number(50 * (i % 5) + 1),
                                               .pay1 = QLatin1String(payees[i])});
         Recordset list;
-        list.open(c, Statements::paymentListRows(), QLatin1String(Statements::PaymentListOrder));
+        list.open(c, Statements::paymentListRows(c.engine()), QLatin1String(Statements::PaymentListOrder));
         list.setFilter(filter);
         list.setSort(sort);
         list.moveLast();
@@ -661,11 +664,11 @@ private slots:
                                                    .pay1 = QStringLiteral("Zoe")});
         else
             other.execute({change, {entry}});
-        list.refreshKey(entry, Statements::paymentListEntry(entry));
+        list.refreshKey(entry, Statements::paymentListEntry(c.engine(), entry));
 
         // The engine's own order of the statement.
         Recordset fresh;
-        fresh.open(c, Statements::paymentList());
+        fresh.open(c, Statements::paymentList(c.engine()));
         fresh.setFilter(filter);
         fresh.setSort(sort);
         QCOMPARE(list.recordCount(), fresh.recordCount());
@@ -693,9 +696,9 @@ private slots:
         const int bank = TempDatabase::addBank(c, QStringLiteral("Bank"));
         const int first = TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 1});
         Recordset list;
-        list.open(c, Statements::paymentList());
+        list.open(c, Statements::paymentList(c.engine()));
         const int elsewhere = TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 2});
-        list.refreshKey(first, Statements::paymentListEntry(first));
+        list.refreshKey(first, Statements::paymentListEntry(c.engine(), first));
         QCOMPARE(entryIds(list), (Ids{elsewhere, first}));
     }
 

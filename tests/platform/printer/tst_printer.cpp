@@ -4,7 +4,11 @@
 #include "platform/printer/QtPrinter.h"
 #include "platform/ui/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QPrintDialog>
+#include <QSpinBox>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +25,9 @@ private slots:
     void discardedPageIsDroppedAndFinishedPagesPrint();
     void abandonedDocumentLeavesNoFile();
     void failureIsReportedAndTheNextDocumentPrints();
+    void marginsOfAnEarlierPrinterNeverReachAPdf();
+    void dialogOffersOnlyWhatIsHonoured_data();
+    void dialogOffersOnlyWhatIsHonoured();
 
 private:
     QString pdfPath(const char *name) const { return m_dir.filePath(QLatin1String(name)); }
@@ -185,6 +192,73 @@ void TestPrinter::failureIsReportedAndTheNextDocumentPrints()
     const QList<pdf::Page> pages = pdf::read(path);
     QCOMPARE(pages.size(), 1);
     QCOMPARE(pages[0].texts(), QStringList{QStringLiteral("Again")});
+}
+
+void TestPrinter::marginsOfAnEarlierPrinterNeverReachAPdf()
+{
+    QtPrinter printer;
+    pq::ui::ScriptedDialogs dialogs;
+    // The office printer's page layout: it cannot print within 6 mm of the sides and 12 mm of
+    // the top and bottom. The dialog keeps that layout when the clerk then picks a PDF file.
+    dialogs.answerPrinter(true, [](QPrinter &p) {
+        const QMarginsF least(6, 12, 6, 12);
+        p.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, least,
+                                    QPageLayout::Millimeter, least));
+    });
+    QVERIFY(printer.showDialog(nullptr));
+    QVERIFY(printer.settings().pageLayout().minimumMargins().left() > 5);
+
+    // Two PDF jobs after it: each counts from the page's corner.
+    for (const char *name : {"first.pdf", "second.pdf"}) {
+        const QString path = pdfPath(name);
+        dialogs.answerPrinter(true, [path](QPrinter &p) { p.setOutputFileName(path); });
+        QVERIFY(printer.showDialog(nullptr));
+        printer.setScaleMode(ScaleMode::Millimetres);
+        QCOMPARE(qRound(printer.scaleWidth()), 210);
+        QCOMPARE(qRound(printer.scaleHeight()), 297);
+        printer.setCurrentX(50);
+        printer.setCurrentY(20);
+        printer.printText(QStringLiteral("Placed"));
+        printer.endDoc();
+        const QList<pdf::Page> pages = pdf::read(path);
+        QCOMPARE(pages.size(), 1);
+        const pdf::Word w = pages[0].word(QStringLiteral("Placed"));
+        QVERIFY2(qAbs(w.xMin - 50) < 0.05 && qAbs(w.yMin - 20) < 0.05,
+                 qPrintable(QStringLiteral("%1: at %2,%3").arg(QLatin1String(name)).arg(w.xMin).arg(w.yMin)));
+    }
+}
+
+void TestPrinter::dialogOffersOnlyWhatIsHonoured_data()
+{
+    QTest::addColumn<bool>("pageRange");
+    QTest::newRow("one cheque") << false;
+    QTest::newRow("a batch") << true;
+}
+
+void TestPrinter::dialogOffersOnlyWhatIsHonoured()
+{
+    QFETCH(bool, pageRange);
+    // The real dialog, looked at while it is open and then cancelled.
+    QPrinter printer;
+    printer.setCopyCount(2);
+    QStringList offeredOptions;
+    bool rangeOption = !pageRange;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        for (const char *name : {"copies", "collate", "pagesLineEdit", "pageSetCombo", "reverse"}) {
+            const auto *widget = dialog->findChild<QWidget *>(QLatin1String(name));
+            if (widget && widget->isEnabled() && !widget->isHidden())
+                offeredOptions << QLatin1String(name);
+        }
+        rangeOption = dialog->testOption(QAbstractPrintDialog::PrintPageRange);
+        dialog->reject();
+    });
+    QVERIFY(!pq::ui::choosePrinter(printer, pq::ui::PrinterRequest{.pageRange = pageRange}));
+    QCOMPARE(rangeOption, pageRange);
+    // Copies and the print service's own page choices never; the order of several pages.
+    QCOMPARE(offeredOptions, pageRange ? QStringList{QStringLiteral("reverse")} : QStringList{});
 }
 
 QTEST_MAIN(TestPrinter)

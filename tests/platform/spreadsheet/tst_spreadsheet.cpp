@@ -1,11 +1,11 @@
 #include "SheetFixtures.h"
 
 #include "platform/core/Error.h"
-#include "platform/spreadsheet/SheetReader.h"
 #include "platform/spreadsheet/SpreadsheetError.h"
 #include "platform/spreadsheet/WorkbookWriter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
@@ -44,9 +44,6 @@ private slots:
     void neverWritesOverAFile();
     void unsavedOrUnwritableLeavesNoFile();
     void cellsWrittenOutOfOrderAreRefused();
-    void readsTypedCellsOfASheetByName();
-    void unreadableFiles_data();
-    void unreadableFiles();
 };
 
 void TestSpreadsheet::writtenCellsReadBackTyped()
@@ -119,6 +116,15 @@ void TestSpreadsheet::neverWritesOverAFile()
     QFile taken(path);
     QVERIFY(taken.open(QIODevice::ReadOnly));
     QCOMPARE(taken.readAll(), QByteArray("the user's own"));
+
+    // Nor through a symbolic link that leads nowhere: its name is taken, and its target never made.
+    const QString target = file(QStringLiteral("elsewhere.xlsx"));
+    const QString link = file(QStringLiteral("link.xlsx"));
+    QVERIFY(QFile::link(target, link));
+    QCOMPARE(failureOf([&] { WorkbookWriter writer(link); }, &description), std::optional<int>(CannotWrite));
+    QVERIFY2(description.endsWith(QStringLiteral("a file of that name exists already.")), qPrintable(description));
+    QVERIFY(!QFileInfo::exists(target));
+    QVERIFY(QFileInfo(link).isSymLink());
 }
 
 void TestSpreadsheet::unsavedOrUnwritableLeavesNoFile()
@@ -144,60 +150,6 @@ void TestSpreadsheet::cellsWrittenOutOfOrderAreRefused()
     QCOMPARE(failureOf([&] { writer.writeText(2, 1, QStringLiteral("too late")); }), std::optional<int>(OutOfOrder));
     writer.save();
     QCOMPARE(sheets::readXlsx(path).rows.size(), 3);
-}
-
-void TestSpreadsheet::readsTypedCellsOfASheetByName()
-{
-    const QString path = file(QStringLiteral("typed.xls"));
-    sheets::writeXls(path, {{QStringLiteral("Other"), {{QStringLiteral("not this one")}}},
-                            {QStringLiteral("Sheet1"),
-                             {{QStringLiteral("Heading"), QVariant(), QStringLiteral("last")},
-                              {QStringLiteral("Ram Kumar"), 123, 12.5, QDate(2024, 3, 15),
-                               QDateTime(QDate(2024, 3, 16), QTime(10, 30))}}}});
-
-    const SheetReader reader(path);
-    QCOMPARE(reader.sheetNames(), (QStringList{QStringLiteral("Other"), QStringLiteral("Sheet1")}));
-    const QList<QVariantList> rows = reader.rows(QStringLiteral("sheet1"));
-    QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows[0].size(), 5);
-    QCOMPARE(rows[0][0], QVariant(QStringLiteral("Heading")));
-    QVERIFY(rows[0][1].isNull());
-    QVERIFY(rows[0][3].isNull()); // beyond a short row's end
-    QCOMPARE(rows[1][0], QVariant(QStringLiteral("Ram Kumar")));
-    QCOMPARE(rows[1][1], QVariant(qlonglong(123)));
-    QCOMPARE(rows[1][2], QVariant(12.5));
-    QCOMPARE(rows[1][3], QVariant(QDate(2024, 3, 15)));
-    QCOMPARE(rows[1][4], QVariant(QDateTime(QDate(2024, 3, 16), QTime(10, 30))));
-
-    QString description;
-    QCOMPARE(failureOf([&] { reader.rows(QStringLiteral("Sheet2")); }, &description), std::optional<int>(NoSuchSheet));
-    QVERIFY2(description.contains(QStringLiteral("\"Sheet2\"")), qPrintable(description));
-}
-
-void TestSpreadsheet::unreadableFiles_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("content");
-    QTest::newRow("missing") << QStringLiteral("missing.xls") << QByteArray();
-    QTest::newRow("text") << QStringLiteral("notes.xls") << QByteArray("Bank,Cheque\nA,1\n");
-    QTest::newRow("empty") << QStringLiteral("empty.xls") << QByteArray("");
-    // An .xlsx is a zip archive, not the older format this reader knows.
-    QTest::newRow("xlsx") << QStringLiteral("newer.xls") << QByteArray("PK\x03\x04 zipped xml");
-}
-
-void TestSpreadsheet::unreadableFiles()
-{
-    QFETCH(QString, name);
-    QFETCH(QByteArray, content);
-    const QString path = file(name);
-    if (QByteArrayView(QTest::currentDataTag()) != "missing") {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(content);
-    }
-    QString description;
-    QCOMPARE(failureOf([&] { SheetReader reader(path); }, &description), std::optional<int>(CannotRead));
-    QVERIFY2(description.contains(path), qPrintable(description));
 }
 
 QTEST_GUILESS_MAIN(TestSpreadsheet)

@@ -1,0 +1,43 @@
+#include "app/UsageHelp.h"
+
+#include "app/Artwork.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QTextBrowser>
+
+namespace pq::app {
+
+QString UsageHelp::text()
+{
+    Artwork::path("app-icon"); // the resources are ready
+    QFile file(QStringLiteral(":/README.md"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString readme = QString::fromUtf8(file.readAll());
+    const qsizetype start = readme.indexOf(QLatin1String("\n## Using it"));
+    if (start < 0)
+        return readme;
+    const qsizetype end = readme.indexOf(QLatin1String("\n## "), start + 1);
+    return readme.mid(start + 1, end < 0 ? -1 : end - start - 1);
+}
+
+void UsageHelp::show(QWidget *parent)
+{
+    static QPointer<QTextBrowser> window;
+    if (!window) {
+        window = new QTextBrowser(parent);
+        window->setWindowFlags(Qt::Window);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setWindowTitle(QStringLiteral("Scrivel Help"));
+        window->setAccessibleName(window->windowTitle());
+        window->setOpenExternalLinks(true);
+        window->setMarkdown(text());
+        window->resize(window->fontMetrics().averageCharWidth() * 90, window->fontMetrics().height() * 36);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace pq::app
