@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <bit>
 #include <limits>
@@ -537,6 +538,18 @@ int compareInOrder(const Table &table, const std::vector<ResolvedSort> &order, i
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
+// Row a before row b as the view shows them: by the sort, ties in the row set's order.
+bool viewLess(const Table &table, const std::optional<ResolvedSort> &sort, const std::vector<ResolvedSort> &order,
+              int a, int b)
+{
+    if (sort) {
+        const int c = table.compare(sort->field, a, b);
+        if (c != 0)
+            return sort->descending ? c > 0 : c < 0;
+    }
+    return compareInOrder(table, order, a, b) < 0;
+}
+
 // One key per row (of rows) that orders as compare() does, nulls first, turned round for a
 // descending order: a million rows are sorted on such keys in a fraction of the time compare()
 // takes through the scattered columns. Nothing for a column holding values of mixed kinds, which
@@ -915,14 +928,7 @@ void Recordset::refreshKey(const QVariant &key, const Statement &readBack)
     }
 
     const auto inOrder = [&](int a, int b) { return compareInOrder(t, order, a, b) < 0; };
-    const auto inView = [&](int a, int b) {
-        if (s.sort) {
-            const int c = t.compare(s.sort->field, a, b);
-            if (c != 0)
-                return s.sort->descending ? c > 0 : c < 0;
-        }
-        return inOrder(a, b);
-    };
+    const auto inView = [&](int a, int b) { return viewLess(t, s.sort, order, a, b); };
     int shownAt = -1;
     for (int row = first; row < last; ++row) {
         t.order.insert(std::upper_bound(t.order.begin(), t.order.end(), row, inOrder), row);
@@ -936,6 +942,68 @@ void Recordset::refreshKey(const QVariant &key, const Statement &readBack)
         emit rowInserted(shownAt);
     }
     s.position = shownAt >= 0 ? shownAt : 0;
+    emit currentRowChanged(s.position);
+}
+
+void Recordset::refreshKeys(const QVariantList &keys, const std::function<Statement(const QVariant &)> &readBack)
+{
+    d->requireOpen();
+    RecordsetData &s = *d;
+    if (s.inMemory)
+        return;
+    const int keyField = s.table.key;
+    if (!s.table.ordered || keyField < 0 || s.table.columns[size_t(keyField)].storage != Storage::Int) {
+        requery();
+        return;
+    }
+    const std::vector<ResolvedSort> order = resolveOrder(s.table, s.orderText);
+    Table &t = s.table;
+    const int first = t.rows;
+    QSet<qint64> wanted;
+    std::vector<Interner> interners(t.columns.size());
+    for (const QVariant &key : keys) {
+        wanted.insert(key.toLongLong());
+        const Statement statement = readBack(key);
+        const std::unique_ptr<Rows> rows = s.connection->run(statement.sql, statement.params);
+        if (rows->columnCount() != int(t.columns.size()))
+            throw Error(QStringLiteral("The record read again does not have the list's fields."), SqlFailed);
+        while (rows->next())
+            t.loadRow(*rows, interners);
+    }
+    const int last = t.rows;
+
+    // One pass over the rows held, then the new ones merged into each list in place.
+    dropPending();
+    const Column &keyColumn = t.columns[size_t(keyField)];
+    for (int row = 0; row < first; ++row) {
+        if (!keyColumn.nulls[size_t(row)] && wanted.contains(keyColumn.ints[size_t(row)]))
+            t.deleted[size_t(row)] = 1;
+    }
+    const auto gone = [&t](int row) { return t.deleted[size_t(row)] != 0; };
+    const auto inOrder = [&](int a, int b) { return compareInOrder(t, order, a, b) < 0; };
+    const auto inView = [&](int a, int b) { return viewLess(t, s.sort, order, a, b); };
+    const auto mergeIn = [](std::vector<int> &into, std::vector<int> rows, const auto &less) {
+        std::sort(rows.begin(), rows.end(), less);
+        const auto middle = into.insert(into.end(), rows.begin(), rows.end());
+        std::inplace_merge(into.begin(), middle, into.end(), less);
+    };
+    std::vector<int> added(size_t(last - first));
+    std::iota(added.begin(), added.end(), first);
+    std::vector<int> shown;
+    std::copy_if(added.begin(), added.end(), std::back_inserter(shown), [&](int row) { return matchesAll(t, row, s.terms); });
+    std::vector<int> filtered = s.filtered;
+    std::vector<int> view = s.view;
+    std::erase_if(t.order, gone);
+    std::erase_if(filtered, gone);
+    std::erase_if(view, gone);
+    mergeIn(t.order, added, inOrder);
+    mergeIn(filtered, shown, inOrder);
+    mergeIn(view, shown, inView);
+    emit rowsAboutToBeReset();
+    s.filtered = std::move(filtered);
+    s.view = std::move(view);
+    s.position = 0;
+    emit rowsReset();
     emit currentRowChanged(s.position);
 }
 

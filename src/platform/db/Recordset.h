@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 namespace pq::db {
@@ -62,6 +63,10 @@ public:
     // of its own is re-queried instead. Current: that row when it is shown, else the first row,
     // as after a re-query.
     void refreshKey(const QVariant &key, const Statement &readBack);
+    // The same for many keys at once (every entry a batch printed): one pass over the rows held,
+    // and the views told once that the rows changed. readBack gives each key's statement.
+    // Current: the first row.
+    void refreshKeys(const QVariantList &keys, const std::function<Statement(const QVariant &)> &readBack);
 
     int fieldCount() const;
     QString fieldName(int field) const;

@@ -688,6 +688,53 @@ private slots:
         QCOMPARE(entryIds(list), entryIds(fresh));
     }
 
+    // Many keys at once (the entries a batch printed): changed, deleted and added rows alike.
+    void refreshKeysEqualsAFreshOpen_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("sort");
+        QTest::newRow("statement order") << "" << "";
+        QTest::newRow("filtered, sorted by payee") << "PayName LIKE 'R*'" << "PayName Desc";
+        QTest::newRow("sorted by date") << "" << "EntryDate Asc";
+    }
+
+    void refreshKeysEqualsAFreshOpen()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, sort);
+        TempDatabase db;
+        Connection c = db.connect();
+        const int bank = TempDatabase::addBank(c, QStringLiteral("Bank"));
+        const char *payees[] = {"Ram", "Rekha", "Sita", "Ram", "Mohan", "Rani"};
+        Ids ids;
+        for (int i = 0; i < 6; ++i)
+            ids << TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 100 + i, .entryDate = QDate(2024, 1, 1 + i % 3),
+                                              .pay1 = QLatin1String(payees[i])});
+        Recordset list;
+        list.open(c, Statements::paymentListRows(c.engine()), QLatin1String(Statements::PaymentListOrder));
+        list.setFilter(filter);
+        list.setSort(sort);
+
+        c.execute({QStringLiteral("UPDATE Bank_Entry SET EntryDate = '2024-02-01', Pay1 = 'Zoe' WHERE EntryId = ?"), {ids[1]}});
+        c.execute({QStringLiteral("UPDATE Bank_Entry SET Pay1 = 'Ravi' WHERE EntryId = ?"), {ids[2]}});
+        c.execute({QStringLiteral("DELETE FROM Bank_Entry WHERE EntryId = ?"), {ids[4]}});
+        const int added = TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 200, .entryDate = QDate(2024, 1, 2),
+                                                     .pay1 = QStringLiteral("Rita")});
+        list.refreshKeys({ids[1], ids[2], ids[4], added},
+                         [&c](const QVariant &key) { return Statements::paymentListEntry(c.engine(), key.toInt()); });
+
+        Recordset fresh;
+        fresh.open(c, Statements::paymentList(c.engine()));
+        fresh.setFilter(filter);
+        fresh.setSort(sort);
+        QCOMPARE(entryIds(list), entryIds(fresh));
+        for (int row = 0; row < fresh.recordCount(); ++row) {
+            for (int field = 0; field < fresh.fieldCount(); ++field)
+                QCOMPARE(list.displayText(row, field), fresh.displayText(row, field));
+        }
+        QCOMPARE(list.absolutePosition(), fresh.recordCount() > 0 ? 1 : 0);
+    }
+
     // Without an order of its own the row set cannot place a row: it reads them all again.
     void refreshKeyWithoutAnOrderReadsAll()
     {
