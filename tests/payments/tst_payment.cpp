@@ -880,6 +880,8 @@ void TestPayment::listAfterAChangeEqualsAFreshOpen()
     QStringList used;
     for (; !pairs.isEOF(); pairs.moveNext())
         used << pairs.value(0).toString();
+    // Offered in text order; a server's grouping gives its own order.
+    used.sort();
     click(form().cmdAdd);
     QStringList offered;
     for (int i = 0; i < form().cmbPay1->listCount(); ++i)
