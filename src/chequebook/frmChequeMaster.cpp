@@ -1,6 +1,7 @@
 #include "chequebook/frmChequeMaster.h"
 
 #include "chequebook/CalibrationDialog.h"
+#include "chequebook/ChequeBookList.h"
 #include "chequebook/DateBoxes.h"
 #include "chequebook/LayoutDesigner.h"
 #include "chequebook/LayoutRecord.h"
@@ -45,7 +46,8 @@ frmChequeMaster &frmChequeMaster::instance()
 }
 
 frmChequeMaster::frmChequeMaster()
-    : DataForm(QStringLiteral("Cheque Book"), 11190, 7140, 0x00FFFFFF)
+    // Taller than the designer alone: the bank's cheque books stand under it.
+    : DataForm(QStringLiteral("Cheque Book"), 11190, 9000, 0x00FFFFFF)
 {
 }
 
@@ -122,7 +124,12 @@ void frmChequeMaster::createControls(QWidget *form)
     cmdCalibrate->raise();
     connect(cmdCalibrate, &QAbstractButton::clicked, this, [this] { guarded([this] { calibrateClicked(); }); });
 
-    setDataControls({cmdAdd, cmdEdit, cmdDelete, cmdClear, cmdClose, {TDBGrid1, cmdSaveAs, cmdCalibrate}, {Frame1, Frame2}});
+    lstChequeBooks = new ChequeBookList(form);
+    twips::place(lstChequeBooks, 60, 7140, 11115, 1800);
+
+    // A bank's books are kept while browsing: a bank being entered has none yet.
+    setDataControls({cmdAdd, cmdEdit, cmdDelete, cmdClear, cmdClose, {TDBGrid1, cmdSaveAs, cmdCalibrate, lstChequeBooks},
+                     {Frame1, Frame2}});
 }
 
 void frmChequeMaster::onLoad()
@@ -149,6 +156,8 @@ void frmChequeMaster::onUnload()
 {
     if (TDBGrid1)
         TDBGrid1->setDataSource(nullptr);
+    if (lstChequeBooks)
+        lstChequeBooks->showBank(nullptr, 0, QString());
     m_rsBank.reset();
     m_rsTemp.reset();
     m_cn.reset();
@@ -233,6 +242,7 @@ void frmChequeMaster::ClearField()
         Frame1->dateLabel()->setText(QLocale::system().toString(ui::today(), QLocale::ShortFormat));
         showDateStyle(printing::DateStyle());
         RefreshCheque();
+        lstChequeBooks->showBank(nullptr, 0, QString());
     });
 }
 
@@ -248,6 +258,7 @@ void frmChequeMaster::InsertValuesIntoFields()
         Frame1->loadLayout(*m_rsBank);
         showDateStyle(LayoutRecord::printStyle(*m_rsBank).date);
         RefreshCheque();
+        lstChequeBooks->showBank(&connection(), m_rsBank->value(QStringLiteral("BankId")).toInt(), text("BankName"));
     });
 }
 

@@ -32,6 +32,7 @@ class GraphicalButton;
 namespace pq::chequebook {
 
 class DateBoxes;
+class ChequeBookList;
 class LayoutDesigner;
 class Ruler;
 
@@ -68,6 +69,7 @@ public:
     QPointer<DateBoxes> picDateBoxes;
     // Prints the shown bank's calibration page and keeps its printer offsets.
     QPointer<QPushButton> cmdCalibrate;
+    QPointer<ChequeBookList> lstChequeBooks; // the shown bank's cheque books
 
 protected:
     void createControls(QWidget *form) override;

@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -12,9 +13,22 @@ namespace pq::data {
 // keeps yes/no as -1/0 and money as NUMERIC(19,4); what differs is below.
 namespace Dialect {
 
-// The server's schema: tables, the unique rules that back the forms' checks, indexes, ExportQuery
+// The server's schema 1: tables, the unique rules that back the forms' checks, indexes, ExportQuery
 // and the version table, in order. (The file's schema is Schema.cpp's schemaStatements().)
 QStringList serverSchemaStatements();
+
+// The statements of upgrade step version on this engine: the file's own (as the step lists them),
+// or the server's form of the step where the file's SQL is SQLite's alone.
+QStringList upgradeStatements(db::Engine engine, int version, const QStringList &fileStatements);
+
+// Every table of ours with its generated key, parents before the rows that refer to them: what a
+// copy to the server carries over and whose key sequences it then moves.
+struct KeyedTable
+{
+    const char *table;
+    const char *key;
+};
+const QList<KeyedTable> &keyedTables();
 
 // The schema version stamped in the database (PRAGMA user_version, or the server's one-row table).
 int readVersion(db::Connection &connection);

@@ -105,6 +105,18 @@ QStringList schemaStatements()
     };
 }
 
+void insertCurrencyList(db::Connection &connection)
+{
+    const QString insert = QStringLiteral("INSERT INTO Currency_Master (CurrencyId, Country, ShortName, Currecny, "
+                                          "SubCurrency, Symbol, CalcMillion) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    for (const CurrencyRow &row : currencyList()) {
+        connection.execute({insert,
+                            {row.id, QString::fromUtf8(row.country), QString::fromUtf8(row.shortName),
+                             QString::fromUtf8(row.currency), QString::fromUtf8(row.subCurrency),
+                             QString::fromUtf8(row.symbol), row.calcMillion}});
+    }
+}
+
 void createDatabase(const QString &path, const QString &password, int schemaVersion)
 {
     const int version = schemaVersion > 0 ? schemaVersion : currentSchemaVersion();
@@ -113,15 +125,7 @@ void createDatabase(const QString &path, const QString &password, int schemaVers
         db::Transaction transaction(connection);
         for (const QString &statement : schemaStatements())
             connection.execute({statement, {}});
-        const QString insert = QStringLiteral(
-            "INSERT INTO Currency_Master (CurrencyId, Country, ShortName, Currecny, SubCurrency, "
-            "Symbol, CalcMillion) VALUES (?, ?, ?, ?, ?, ?, ?)");
-        for (const CurrencyRow &row : currencyList()) {
-            connection.execute({insert,
-                                {row.id, QString::fromUtf8(row.country), QString::fromUtf8(row.shortName),
-                                 QString::fromUtf8(row.currency), QString::fromUtf8(row.subCurrency),
-                                 QString::fromUtf8(row.symbol), row.calcMillion}});
-        }
+        insertCurrencyList(connection);
         // The tables above are those of version 1; later columns come as the upgrades add them.
         applyUpgradeSteps(connection, 1, version);
         Dialect::writeVersion(connection, version);

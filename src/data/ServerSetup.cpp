@@ -2,6 +2,7 @@
 
 #include "data/CurrencyList.h"
 #include "data/Dialect.h"
+#include "data/Schema.h"
 #include "data/SchemaVersion.h"
 #include "platform/core/Error.h"
 #include "platform/db/Connection.h"
@@ -14,17 +15,6 @@
 namespace pq::data {
 namespace {
 
-struct CopiedTableName
-{
-    const char *table;
-    const char *key;
-};
-// Parents before the rows that refer to them.
-constexpr CopiedTableName CopiedTables[] = {
-    {"Currency_Master", "CurrencyId"},
-    {"Bank_Master", "BankId"},
-    {"Bank_Entry", "EntryId"},
-};
 // Values per multi-row insert: well under the server's 65,535 placeholders.
 constexpr int ValuesPerInsert = 20000;
 
@@ -54,7 +44,7 @@ void makeSchema(db::Connection &server, int version)
 
 // Row count and checksum of a table, rows in key order, every value as a grid shows it and a
 // NULL told apart from an empty text.
-CopiedTable summarise(db::Connection &connection, const CopiedTableName &t, db::Recordset &rows)
+CopiedTable summarise(db::Connection &connection, const Dialect::KeyedTable &t, db::Recordset &rows)
 {
     rows.open(connection, {QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(QLatin1String(t.table), QLatin1String(t.key)), {}});
     QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -71,7 +61,7 @@ CopiedTable summarise(db::Connection &connection, const CopiedTableName &t, db::
     return {QLatin1String(t.table), rows.recordCount(), hash.result()};
 }
 
-void insertRows(db::Connection &server, const CopiedTableName &t, const db::Recordset &rows,
+void insertRows(db::Connection &server, const Dialect::KeyedTable &t, const db::Recordset &rows,
                 const SetupProgress &progress)
 {
     const int fields = rows.fieldCount();
@@ -104,14 +94,7 @@ void createServerDatabase(db::Connection &server, const SetupProgress &progress,
     db::Transaction transaction(server);
     requireEmpty(server);
     makeSchema(server, schemaVersion > 0 ? schemaVersion : currentSchemaVersion());
-    const QString insert = QStringLiteral("INSERT INTO Currency_Master (CurrencyId, Country, ShortName, Currecny, "
-                                          "SubCurrency, Symbol, CalcMillion) VALUES (?, ?, ?, ?, ?, ?, ?)");
-    for (const CurrencyRow &row : currencyList()) {
-        server.execute({insert,
-                        {row.id, QString::fromUtf8(row.country), QString::fromUtf8(row.shortName),
-                         QString::fromUtf8(row.currency), QString::fromUtf8(row.subCurrency),
-                         QString::fromUtf8(row.symbol), row.calcMillion}});
-    }
+    insertCurrencyList(server);
     Dialect::moveKeySequences(server);
     transaction.commit();
     tell(progress, QStringLiteral("Made the tables and %1 currencies.").arg(currencyList().size()));
@@ -125,7 +108,7 @@ QList<CopiedTable> copyDatabase(db::Connection &file, db::Connection &server, co
     // The file was brought up to the current schema as it was opened.
     makeSchema(server, currentSchemaVersion());
     QList<CopiedTable> copied;
-    for (const CopiedTableName &t : CopiedTables) {
+    for (const Dialect::KeyedTable &t : Dialect::keyedTables()) {
         db::Recordset source;
         const CopiedTable before = summarise(file, t, source);
         tell(progress, QStringLiteral("  %1: %2 rows").arg(before.table).arg(before.rows));

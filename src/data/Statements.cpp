@@ -60,6 +60,7 @@ QString paymentListSql(db::Engine engine, const QString &where, bool ordered)
                           "be.ChequeNo AS \"ChequeNo\", be.ChequeDate AS \"ChequeDate\", be.Amount AS \"Amount\", "
                           "bm.BankName AS \"BankName\", cm.Symbol AS \"Symbol\", %1 AS \"PayName\", "
                           "be.PrintCheque AS \"PrintCheque\", be.CancledFlag AS \"CancledFlag\", "
+                          "(SELECT ep.Printed FROM Entry_Printed AS ep WHERE ep.EntryId = be.EntryId) AS \"Printed\", "
                           "%2 "
                           "FROM Bank_Entry AS be "
                           "JOIN Bank_Master AS bm ON bm.BankId = be.BankId "

@@ -35,9 +35,10 @@ db::Statement currencyChoice();
 db::Statement currencyById(int currencyId);
 
 // The payment list: EntryId, EntryDate, ChequeNo, ChequeDate, Amount, BankName, Symbol, PayName,
-// PrintCheque, CancledFlag, then EntryDateShown, ChequeNoShown, ChequeDateShown (dd/MM/yyyy and
-// six digits, as the details show them); newest entry date first. It writes PrintCheque through
-// EntryId.
+// PrintCheque, CancledFlag, Printed (when last printed, "2026-12-16 14:02", followed by " changed"
+// when the entry changed since; empty when never), then EntryDateShown, ChequeNoShown,
+// ChequeDateShown (dd/MM/yyyy and six digits, as the details show them); newest entry date first.
+// It writes PrintCheque through EntryId.
 db::Statement paymentList(db::Engine engine);
 // The payment list's rows without its ORDER BY, and that order as a row set puts them in: in
 // memory the order of a large register costs a fraction of what the engine takes for it.

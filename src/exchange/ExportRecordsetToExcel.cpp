@@ -7,6 +7,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/spreadsheet/WorkbookWriter.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Progress.h"
 #include "platform/ui/Shell.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 namespace pq::exchange {
@@ -57,14 +59,19 @@ void writeValue(spreadsheet::WorkbookWriter &writer, int row, int column, const 
 
 } // namespace
 
-void writeRecordset(db::Recordset &rs, spreadsheet::WorkbookWriter &writer, int fields)
+bool writeRecordset(db::Recordset &rs, spreadsheet::WorkbookWriter &writer, int fields, ui::Progress *progress)
 {
     if (fields < 0 || fields > rs.fieldCount())
         fields = rs.fieldCount();
     for (int field = 0; field < fields; ++field)
         writer.writeText(HeadingRow, field + 1, rs.fieldName(field));
     const int rows = rs.recordCount();
+    bool complete = true;
     for (int row = 0; row < rows; ++row) {
+        if (progress && !progress->advance(row)) {
+            complete = false;
+            break;
+        }
         const int sheetRow = HeadingRow + 1 + row;
         for (int field = 0; field < fields; ++field) {
             const QVariant value = rs.valueAt(row, field);
@@ -76,6 +83,7 @@ void writeRecordset(db::Recordset &rs, spreadsheet::WorkbookWriter &writer, int 
     }
     if (rows > 0)
         rs.moveFirst();
+    return complete;
 }
 
 QString newWorkbookPath(const QString &baseName)
@@ -99,10 +107,22 @@ QString newWorkbookPath(const QString &baseName)
 
 QString ExportRecordsetToExcel(db::Recordset &rs, QWidget *owner, int fields)
 {
-    spreadsheet::WorkbookWriter writer(newWorkbookPath(QStringLiteral("Payments")));
-    writeRecordset(rs, writer, fields);
-    writer.save();
-    const QString path = writer.path();
+    QString path;
+    {
+        spreadsheet::WorkbookWriter writer(newWorkbookPath(QStringLiteral("Payments")));
+        const std::unique_ptr<ui::Progress> progress =
+            ui::progress(QStringLiteral("Exporting records"), rs.recordCount(), owner);
+        if (writeRecordset(rs, writer, fields, progress.get())) {
+            writer.save();
+            path = writer.path();
+        }
+    }
+    if (path.isEmpty()) {
+        // Cancelled: the writer took its unsaved file with it.
+        ui::msgBox(QStringLiteral("The export was cancelled: no workbook was written."), ui::MsgButtons::Ok,
+                   ui::MsgIcon::Information, owner);
+        return path;
+    }
     QPointer<QWidget> shownOver(owner);
     ui::Shell::current().openFile(path, owner, [path, shownOver] {
         const QFileInfo file(path);
@@ -116,14 +136,17 @@ QString ExportRecordsetToExcel(db::Recordset &rs, QWidget *owner, int fields)
 
 bool exportPaymentList(db::Connection &cn, const QString &filter, QWidget *owner)
 {
-    return ui::runHandler(
+    bool handedOver = false;
+    ui::runHandler(
         [&] {
             db::Recordset rs;
             rs.open(cn, data::Statements::exportRows(cn.engine()));
             rs.setFilter(filter);
-            ExportRecordsetToExcel(rs, owner, rs.fieldCount() - data::Statements::ExportShownColumns);
+            handedOver =
+                !ExportRecordsetToExcel(rs, owner, rs.fieldCount() - data::Statements::ExportShownColumns).isEmpty();
         },
         owner);
+    return handedOver;
 }
 
 } // namespace pq::exchange

@@ -8,6 +8,7 @@
 #include "platform/db/FieldValue.h"
 #include "platform/db/Money.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/Progress.h"
 #include "wording/AmountInWords.h"
 #include "wording/FitTwoLines.h"
 #include "wording/ParsedAmount.h"
@@ -234,30 +235,24 @@ QString dateCellText(const QVariant &value)
     return cellText(value);
 }
 
-// Fills and writes one new entry from the list's current row; false when the row was marked.
-bool importRow(db::Connection &cn, db::Recordset &entries, db::Recordset &list, FormulaValues formulas,
-               const wording::TextMeasurer &measurer, QHash<QString, std::optional<Bank>> &banks,
-               ImportMarks &marks)
+// What became of one row of the list.
+enum class Outcome { Imported, UnknownBank, UsedCheque };
+
+// Fills and writes one new entry from the list's current row, unless the row is to be marked.
+Outcome importRow(db::Connection &cn, db::Recordset &entries, db::Recordset &list, FormulaValues formulas,
+                  const wording::TextMeasurer &measurer, QHash<QString, std::optional<Bank>> &banks)
 {
     const RowReader row(list, formulas);
     const QString bankName = row.text(BankName);
     auto known = banks.find(bankName);
     if (known == banks.end())
         known = banks.insert(bankName, bankName.trimmed().isEmpty() ? std::nullopt : findBank(cn, bankName));
-    if (!*known) {
-        list.setValue(BankErr, ErrorMark);
-        list.update();
-        marks.unknownBank = true;
-        return false;
-    }
+    if (!*known)
+        return Outcome::UnknownBank;
     const Bank &bank = **known;
     const qint64 chequeNo = readChequeNo(row);
-    if (!cn.scalar(data::Statements::entriesWithCheque(bank.id, chequeNo)).isNull()) {
-        list.setValue(ChqNoErr, ErrorMark);
-        list.update();
-        marks.usedCheque = true;
-        return false;
-    }
+    if (!cn.scalar(data::Statements::entriesWithCheque(bank.id, chequeNo)).isNull())
+        return Outcome::UsedCheque;
 
     const QDate date = readDate(row);
     const QString payeeName = row.required(PayeeName);
@@ -287,7 +282,7 @@ bool importRow(db::Connection &cn, db::Recordset &entries, db::Recordset &list, 
     entries.setValue(QStringLiteral("For"), bank.forName.toString());
     entries.setValue(QStringLiteral("Signature"), bank.signature.toString());
     entries.update();
-    return true;
+    return Outcome::Imported;
 }
 
 } // namespace
@@ -341,45 +336,75 @@ void fillImportList(db::Recordset &list, const QList<QVariantList> &sheetRows)
         list.moveFirst();
 }
 
-void importPayments(db::Connection &cn, db::Recordset &entries, db::Recordset &list,
-                    const wording::TextMeasurer &measurer, FormulaValues formulas, ImportMarks &marks)
+bool importPayments(db::Connection &cn, db::Recordset &entries, db::Recordset &list,
+                    const wording::TextMeasurer &measurer, FormulaValues formulas, ImportMarks &marks,
+                    ui::Progress *progress)
 {
     QHash<QString, std::optional<Bank>> banks;
-    std::vector<int> imported;
+    std::vector<Outcome> outcomes; // one a row of the list, from the first
     std::optional<Error> failure;
-    // One transaction for the whole run: a commit per entry would spend seconds syncing the disk.
-    // The rows imported before a failure are kept all the same.
+    bool cancelled = false;
+    const int shownRow = list.absolutePosition();
+    // The entries read back are dropped with what they came from.
+    const auto forgetEntries = [&entries] {
+        try {
+            entries.requery();
+        } catch (const Error &) {
+        }
+    };
+    // One transaction for the whole run: a commit per entry would spend seconds syncing the disk,
+    // and a cancelled run takes back every entry. The rows imported before a failure are kept.
     db::Transaction transaction(cn);
     try {
         for (int row = 0; row < list.recordCount(); ++row) {
+            if (progress && !progress->advance(row)) {
+                cancelled = true;
+                break;
+            }
             list.moveTo(row);
-            if (importRow(cn, entries, list, formulas, measurer, banks, marks))
-                imported.push_back(row);
+            outcomes.push_back(importRow(cn, entries, list, formulas, measurer, banks));
         }
     } catch (const Error &e) {
         if (entries.editMode() != db::Recordset::EditMode::None)
             entries.cancelUpdate();
         failure = e;
     }
+    if (cancelled) {
+        // Nothing is written, and the list is left as it was: no marks, no rows gone.
+        forgetEntries();
+        if (shownRow > 0)
+            list.setAbsolutePosition(shownRow);
+        transaction.rollback();
+        return false;
+    }
     try {
         transaction.commit();
     } catch (const Error &) {
         // Nothing was kept: every row stays in the list, and the entries read back go too.
-        try {
-            entries.requery();
-        } catch (const Error &) {
-        }
+        forgetEntries();
         throw;
     }
-    // Only rows that are stored for certain leave the list.
-    for (auto row = imported.rbegin(); row != imported.rend(); ++row) {
-        list.moveTo(*row);
-        list.deleteCurrent();
+    // Only rows that are stored for certain leave the list; the marks are set once the run is kept.
+    for (int row = int(outcomes.size()) - 1; row >= 0; --row) {
+        list.moveTo(row);
+        switch (outcomes[row]) {
+        case Outcome::Imported: list.deleteCurrent(); continue;
+        case Outcome::UnknownBank:
+            list.setValue(BankErr, ErrorMark);
+            marks.unknownBank = true;
+            break;
+        case Outcome::UsedCheque:
+            list.setValue(ChqNoErr, ErrorMark);
+            marks.usedCheque = true;
+            break;
+        }
+        list.update();
     }
     if (list.recordCount() > 0)
         list.moveFirst();
     if (failure)
         throw *failure;
+    return true;
 }
 
 } // namespace pq::exchange

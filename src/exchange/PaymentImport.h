@@ -9,6 +9,9 @@
 namespace pq::db {
 class Connection;
 }
+namespace pq::ui {
+class Progress;
+}
 namespace pq::wording {
 class TextMeasurer;
 }
@@ -56,7 +59,11 @@ struct ImportMarks
 // it stay imported, it and the rest stay in the list, and the failure is thrown naming the sheet's
 // row and column. An empty bank name is marked as a bank that matches none. marks tells what was
 // marked either way.
-void importPayments(db::Connection &cn, db::Recordset &entries, db::Recordset &list,
-                    const wording::TextMeasurer &measurer, FormulaValues formulas, ImportMarks &marks);
+//
+// Each row is reported to progress (if any). When it answers Cancel the run takes everything
+// back: no entry is kept, no row is marked or leaves the list, and false is returned.
+bool importPayments(db::Connection &cn, db::Recordset &entries, db::Recordset &list,
+                    const wording::TextMeasurer &measurer, FormulaValues formulas, ImportMarks &marks,
+                    ui::Progress *progress = nullptr);
 
 } // namespace pq::exchange

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <memory>
 
 namespace pq::exchange {
 
@@ -153,13 +154,19 @@ void frmImport::Command4_Click()
         if (marks.usedCheque)
             Label4->show();
     };
+    bool finished = false;
     try {
-        importPayments(cn, *m_rsEntry, *m_rsImport, *m_measurer, m_formulas, marks);
+        const std::unique_ptr<ui::Progress> progress =
+            ui::progress(QStringLiteral("Importing records"), m_rsImport->recordCount(), form());
+        finished = importPayments(cn, *m_rsEntry, *m_rsImport, *m_measurer, m_formulas, marks, progress.get());
     } catch (...) {
         showOutcome();
         throw;
     }
     showOutcome();
+    if (!finished)
+        ui::msgBox(QStringLiteral("The import was cancelled: nothing was imported."), ui::MsgButtons::Ok,
+                   ui::MsgIcon::Information, form());
 }
 
 } // namespace pq::exchange

@@ -5,6 +5,8 @@
 #include "chequebook/LayoutRecord.h"
 #include "controls/host/AutoComboHost.h"
 #include "controls/host/ZelTextHost.h"
+#include "data/ChequeBooks.h"
+#include "data/PrintRegister.h"
 #include "data/SchemaVersion.h"
 #include "data/Statements.h"
 #include "exchange/ExportRecordsetToExcel.h"
@@ -25,6 +27,7 @@
 #include "platform/ui/OleColor.h"
 #include "platform/ui/Twips.h"
 #include "printing/ChequePrinting.h"
+#include "reports/PaymentReport.h"
 #include "wording/AmountFigures.h"
 #include "wording/FitTwoLines.h"
 #include "wording/LabelTextMeasurer.h"
@@ -38,6 +41,7 @@
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <QTabWidget>
+#include <QWindowStateChangeEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -198,6 +202,7 @@ void frmPayment::createControls(QWidget *form)
         {"Pay Name", "PayName", 2670},
         {"Bank Name", "BankName", 1830},
         {"Cancle", "CancledFlag", 600},
+        {"Printed", "Printed", 1800},
     };
     for (const auto &c : columns) {
         const int index = TDBGrid1->addColumn(QString::fromLatin1(c.caption), QString::fromLatin1(c.field),
@@ -214,12 +219,19 @@ void frmPayment::createControls(QWidget *form)
     });
     connect(TDBGrid1, &grid::DataGrid::rowDoubleClicked, this,
             [this] { guarded([this] { sstab1->setCurrentIndex(DetailsTab); }); });
+    connect(sstab1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == ListTab)
+            readSavesFromElsewhere();
+    });
     forms::GridList::filterAndSortOn(*TDBGrid1, [this] { return m_rsList.get(); }, m_strSort);
     connect(TDBGrid1, &grid::DataGrid::errorOccurred, this, [this](const QString &description) {
         ui::msgBox(description, MsgButtons::Ok, MsgIcon::None, this->form());
     });
 
     const forms::FormResources &resources = forms::FormResources::current();
+    cmdReport = new QPushButton(QStringLiteral("Rep&ort"), listPage);
+    place(cmdReport, {5640, 4740, 1575, 315});
+    connect(cmdReport, &QPushButton::clicked, this, [this] { guarded([this] { printReport(); }); });
     Command2 = new QPushButton(QStringLiteral("E&xport To Excel"), listPage);
     place(Command2, {7320, 4740, 1575, 315});
     // The list's filter goes with the export; its sort does not.
@@ -228,9 +240,11 @@ void frmPayment::createControls(QWidget *form)
     });
     Command1 = new QPushButton(QStringLiteral("P&rint Selected"), listPage);
     place(Command1, {9000, 4740, 1815, 315});
-    connect(Command1, &QAbstractButton::clicked, this,
-            [this] { printing::printSelected(*this, printer::Printer::current(), this->form()); });
-    for (QPushButton *button : {Command2.data(), Command1.data()})
+    connect(Command1, &QAbstractButton::clicked, this, [this] {
+        printing::printSelected(*this, printer::Printer::current(), this->form());
+        showPrinted();
+    });
+    for (QPushButton *button : {Command2.data(), Command1.data(), cmdReport.data()})
         button->setCursor(resources.pointer);
 
     createHeading(detailsPage);
@@ -243,7 +257,7 @@ void frmPayment::createControls(QWidget *form)
                      cmdClear,
                      cmdClose,
                      // Printing or exporting loads other entries: never over one being typed.
-                     {TDBGrid1, Command1, Command2, cmdPrint, cmdFirst, cmdPrevious, cmdNext, cmdLast},
+                     {TDBGrid1, Command1, Command2, cmdReport, cmdPrint, cmdFirst, cmdPrevious, cmdNext, cmdLast},
                      {Frame1, Frame2}});
 }
 
@@ -358,6 +372,12 @@ void frmPayment::createPreview(QWidget *page)
     label(lblFor, "", {7500, 2460, 0, 0}, true);
     label(lblSignature, "", {7920, 3060, 0, 0}, true);
     checkBox(chkCancel, "Cancel", {10080, 3900, 795, 195}, false);
+    txtCancelReason = new QLineEdit(Frame1);
+    place(txtCancelReason, {6960, 3840, 3000, 285});
+    txtCancelReason->setPlaceholderText(QStringLiteral("Reason for cancelling"));
+    txtCancelReason->setAccessibleName(txtCancelReason->placeholderText());
+    txtCancelReason->setEnabled(false);
+    connect(chkCancel, &QCheckBox::toggled, txtCancelReason, &QWidget::setEnabled);
 
     connect(txtAmount, &ZelTextHost::changed, this, byUser(&frmPayment::amountChanged));
     connect(cmbPay1, &AutoComboHost::gotFocus, this, [this] { guarded([this] { payeeEntered(); }); });
@@ -390,8 +410,10 @@ void frmPayment::createButtons(QWidget *form)
     for (int i = 0; i < 6; ++i)
         button(*members[i], QString::fromLatin1(captions[i]), {2940.0f + 900.0f * float(i), 5820, 795, 795},
                pictures.picture(i + 1));
-    connect(cmdPrint, &QAbstractButton::clicked, this,
-            [this] { printing::printCheque(*this, printer::Printer::current(), this->form()); });
+    connect(cmdPrint, &QAbstractButton::clicked, this, [this] {
+        printing::printCheque(*this, printer::Printer::current(), this->form());
+        showPrinted();
+    });
 
     const struct
     {
@@ -440,6 +462,7 @@ void frmPayment::onLoad()
     m_rsList = std::make_unique<Recordset>();
     m_rsEntry = std::make_unique<Recordset>();
     m_cn = std::make_unique<db::Connection>(data::openDatabase(forms::FormResources::current().ConnectionString));
+    m_register = std::make_unique<data::PrintRegister>(*m_cn);
     m_rsList->open(*m_cn, data::Statements::paymentListRows(m_cn->engine()),
                    QLatin1String(data::Statements::PaymentListOrder));
     TDBGrid1->setDataSource(m_rsList.get());
@@ -452,11 +475,15 @@ void frmPayment::onLoad()
         if (m_payeeReplaced)
             m_payees.remove(*m_payeeReplaced);
         m_payeeReplaced.reset();
-        requeryList(m_rsEntry->valueAt(row, m_rsEntry->fieldIndex(column("EntryId"))).toInt());
+        guarded([&] { keepSpoiledLeaf(row); });
+        refreshListEntry(m_rsEntry->valueAt(row, m_rsEntry->fieldIndex(column("EntryId"))).toInt());
     };
     connect(m_rsEntry.get(), &Recordset::rowInserted, this, written);
     connect(m_rsEntry.get(), &Recordset::rowChanged, this, written);
     readPayees();
+    // From here on other desks' saves are noticed (the first call answers false).
+    m_cn->changedElsewhere();
+    frame()->installEventFilter(this);
     ClearField();
     PopulateCombo();
     listRowChanged();
@@ -479,6 +506,7 @@ void frmPayment::onUnload()
     m_rsEntry.reset();
     m_rsTemp.reset();
     m_batchLookups.reset();
+    m_register.reset();
     m_cn.reset();
 }
 
@@ -549,6 +577,18 @@ const Recordset *frmPayment::bankRow(int bankId)
 
 void frmPayment::suggestChequeNo(int bankId)
 {
+    // A bank with cheque books: the lowest leaf no payment uses and none spoiled.
+    const data::LeafRules books = data::ChequeBooks(connection()).rulesFor(bankId);
+    if (books.hasBooks()) {
+        if (const std::optional<qint64> next = books.nextFree())
+            txtChequeNo->setText(QString::number(*next));
+        // Once for each bank chosen while adding, not at each key that selects it again.
+        const std::optional<QString> warning = books.fewLeavesWarning(cmbBankName->text());
+        if (warning && m_leavesWarnedFor != bankId)
+            ui::msgBox(*warning, MsgButtons::Ok, MsgIcon::Exclamation, form());
+        m_leavesWarnedFor = bankId;
+        return;
+    }
     // The bank's latest entry by creation, not its highest number.
     m_rsTemp->open(connection(), data::Statements::latestChequeNo(bankId));
     if (m_rsTemp->isEOF())
@@ -777,6 +817,7 @@ void frmPayment::ClearField()
         lblRupees1pre->setText(QStringLiteral("Currency"));
         lblBanner->setChecked(false);
         chkCancel->setChecked(false);
+        txtCancelReason->clear();
     });
     m_showsEntry = false;
     enablePrint();
@@ -844,6 +885,9 @@ void frmPayment::insertValues()
     showRecordCounter();
     currencyChosen();
     chkCancel->setChecked(ticked(value("CancledFlag")));
+    const std::optional<data::SpoiledLeaf> spoiled =
+        data::ChequeBooks(connection()).spoiledLeafOfEntry(value("EntryId").toInt());
+    txtCancelReason->setText(spoiled ? spoiled->reason : QString());
     m_showsEntry = true;
     enablePrint();
     m_overruns.refresh();
@@ -906,6 +950,8 @@ bool frmPayment::validate()
                                      : data::Statements::entriesWithChequeExcept(bankId, chequeNo, currentEntryId()));
     if (!m_rsTemp->isEOF())
         return refuse(QStringLiteral("Cheque No Already Exist"), txtChequeNo);
+    if (const std::optional<QString> refusal = leafRefusal(bankId, chequeNo))
+        return refuse(*refusal, txtChequeNo);
     try {
         amountToSave(txtAmount->text());
     } catch (const Error &e) {
@@ -941,15 +987,65 @@ QString frmPayment::saveCaption() const
 
 void frmPayment::prepareNewRecord()
 {
+    m_leavesWarnedFor = 0;
     ClearField();
     PopulateCombo();
     sstab1->setCurrentIndex(DetailsTab);
 }
 
+void frmPayment::addClicked()
+{
+    saveOrOfferNewNumber([this] { DataForm::addClicked(); });
+}
+
+void frmPayment::saveOrOfferNewNumber(const std::function<void()> &save)
+{
+    try {
+        save();
+    } catch (const Error &e) {
+        // Between the form's check and the save another desk took the number: nothing was saved.
+        if (e.code() != db::Duplicate)
+            throw;
+        suggestChequeNo(cmbBankName->id().toInt());
+        refuse(QStringLiteral("Cheque No Already Exist"), txtChequeNo);
+    }
+}
+
+bool frmPayment::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == frame() && sstab1 && sstab1->currentIndex() == ListTab) {
+        // A window of its own is told WindowActivate; a sub-window of the main window gains the
+        // active state.
+        const bool activated = event->type() == QEvent::WindowActivate
+                               || (event->type() == QEvent::WindowStateChange
+                                   && !(static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowActive)
+                                   && (frame()->windowState() & Qt::WindowActive));
+        if (activated)
+            readSavesFromElsewhere();
+    }
+    return DataForm::eventFilter(watched, event);
+}
+
+void frmPayment::readSavesFromElsewhere()
+{
+    // An entry being typed keeps its rows; the check waits for the next return to the list.
+    if (!m_cn || mode() != Mode::Browse)
+        return;
+    guarded([this] {
+        if (!m_cn->changedElsewhere())
+            return;
+        const bool onEntry = !m_rsList->isBOF() && !m_rsList->isEOF();
+        const int entryId = onEntry ? m_rsList->value(column("EntryId")).toInt() : 0;
+        m_rsEntry->requery();
+        requeryList(entryId);
+        listRowChanged();
+    });
+}
+
 void frmPayment::editClicked()
 {
     if (mode() == Mode::Browse) {
-        if (!hasCurrentRow())
+        if (!hasCurrentRow() || !editPrintedEntry())
             return;
         // The shown payment again, with the lists read afresh.
         ClearField();
@@ -957,7 +1053,7 @@ void frmPayment::editClicked()
         InsertValuesIntoFields();
         sstab1->setCurrentIndex(DetailsTab);
     }
-    DataForm::editClicked();
+    saveOrOfferNewNumber([this] { DataForm::editClicked(); });
 }
 
 void frmPayment::deleteClicked()
@@ -972,11 +1068,8 @@ void frmPayment::deleteClicked()
     m_rsEntry->deleteCurrent();
     m_payees.remove(payee);
     ClearField();
-    {
-        // The list drops the entry and goes to its first row, as a re-query would.
-        QScopedValueRollback moving(m_movingList, true);
-        m_rsList->refreshKey(entryId, data::Statements::paymentListEntry(m_cn->engine(), entryId));
-    }
+    // The list drops the entry and goes to its first row, as a re-query would.
+    refreshListEntry(entryId);
     listRowChanged();
 }
 
@@ -992,6 +1085,18 @@ void frmPayment::clearClicked()
 }
 
 void frmPayment::requeryList(int entryId)
+{
+    guarded([&] {
+        QScopedValueRollback moving(m_movingList, true);
+        m_rsList->requery();
+        m_rsList->find(QStringLiteral("EntryId=%1").arg(entryId));
+        // Hidden by the list's filter.
+        if (m_rsList->isEOF())
+            m_rsList->moveFirst();
+    });
+}
+
+void frmPayment::refreshListEntry(int entryId)
 {
     // The entry is written whatever happens here: a failure is reported and the save goes on.
     guarded([&] {
@@ -1108,6 +1213,11 @@ void frmPayment::selectTicked()
     // The form loads each entry itself as the batch moves along the list.
     QScopedValueRollback moving(m_movingList, true);
     m_rsList->setFilter(QStringLiteral("PrintCheque=-1"));
+    // Their rows are read again after the batch, for the Printed column.
+    m_batchKeys.clear();
+    const int entryId = m_rsList->fieldIndex(column("EntryId"));
+    for (int row = 0; row < m_rsList->recordCount(); ++row)
+        m_batchKeys << m_rsList->valueAt(row, entryId);
     if (m_rsList->recordCount() > 0)
         m_rsList->moveFirst();
 }
@@ -1145,6 +1255,94 @@ void frmPayment::clearSelection()
     }
     // The details show the list's current entry again.
     listRowChanged();
+}
+
+std::optional<QString> frmPayment::leafRefusal(int bankId, qint64 chequeNo)
+{
+    data::ChequeBooks books(connection());
+    if (std::optional<QString> refusal = books.rulesFor(bankId).refusal(chequeNo, cmbBankName->text()))
+        return refusal;
+    // A leaf spoiled blank, or by another entry's cancelling, is gone.
+    if (books.isSpoiledBlank(bankId, chequeNo, mode() == Mode::Adding ? 0 : currentEntryId()))
+        return QStringLiteral("Cheque No %1 is a spoiled leaf of %2.")
+            .arg(data::LeafRules::leafText(chequeNo), cmbBankName->text());
+    return std::nullopt;
+}
+
+void frmPayment::keepSpoiledLeaf(int row)
+{
+    const auto at = [&](const char *name) { return m_rsEntry->valueAt(row, m_rsEntry->fieldIndex(column(name))); };
+    const int entryId = at("EntryId").toInt();
+    data::ChequeBooks books(connection());
+    if (!ticked(at("CancledFlag"))) {
+        books.releaseEntryLeaf(entryId);
+        return;
+    }
+    const int bankId = at("BankId").toInt();
+    const qint64 chequeNo = at("ChequeNo").toLongLong();
+    const QString reason = txtCancelReason->text().trimmed();
+    const std::optional<data::SpoiledLeaf> kept = books.spoiledLeafOfEntry(entryId);
+    const bool sameLeaf = kept && kept->bankId == bankId && kept->chequeNo == chequeNo;
+    if (sameLeaf && kept->reason == reason)
+        return;
+    // The leaf was spoiled when the entry was first cancelled.
+    books.spoilEntryLeaf(entryId, bankId, chequeNo, reason, sameLeaf && kept->date ? *kept->date : ui::today());
+}
+
+bool frmPayment::editPrintedEntry()
+{
+    const QList<data::LastPrint> prints = m_register ? m_register->lastPrints({currentEntryId()})
+                                                     : QList<data::LastPrint>();
+    if (prints.isEmpty())
+        return true;
+    return ui::msgBox(data::PrintRegister::printedStatement(prints)
+                          + QStringLiteral(". The printed cheque will no longer match. Edit it all the same?"),
+                      MsgButtons::YesNo, MsgIcon::Exclamation, MsgAnswer::No, form())
+           == MsgAnswer::Yes;
+}
+
+void frmPayment::showPrinted()
+{
+    // The list's Printed column shows the cheques just printed: the batch's, or the shown one.
+    const QVariantList batch = std::exchange(m_batchKeys, {});
+    if (!m_rsList || !m_rsList->isOpen())
+        return;
+    if (!batch.isEmpty()) {
+        guarded([&] {
+            QScopedValueRollback moving(m_movingList, true);
+            const db::Engine engine = m_cn->engine();
+            m_rsList->refreshKeys(batch, [engine](const QVariant &key) {
+                return data::Statements::paymentListEntry(engine, key.toInt());
+            });
+        });
+    } else if (hasCurrentRow()) {
+        refreshListEntry(currentEntryId());
+    }
+}
+
+void frmPayment::printReport()
+{
+    connection(); // reports a database that did not open
+    reports::paymentRegister(reports::listedEntries(*m_rsList), m_rsList->filter(), ui::now())
+        .printWithDialog(form());
+}
+
+data::PrintRegister *frmPayment::printRegister()
+{
+    return m_register.get();
+}
+
+printing::ChequeIdentity frmPayment::shownCheque()
+{
+    if (!hasCurrentRow())
+        return {};
+    return {currentEntryId(), m_rsEntry->value(column("BankId")).toInt(),
+            m_rsEntry->value(column("ChequeNo")).toLongLong()};
+}
+
+int frmPayment::listEntryId()
+{
+    return m_rsList->value(column("EntryId")).toInt();
 }
 
 } // namespace pq::payments

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QVariantList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@ class QCheckBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
@@ -29,6 +31,9 @@ namespace pq::controls {
 class AutoComboHost;
 class ZelTextHost;
 } // namespace pq::controls
+namespace pq::data {
+class PrintRegister;
+}
 namespace pq::db {
 class Connection;
 class Recordset;
@@ -63,6 +68,7 @@ public:
     QPointer<grid::DataGrid> TDBGrid1;
     QPointer<QPushButton> Command2; // "E&xport To Excel"
     QPointer<QPushButton> Command1; // "P&rint Selected"
+    QPointer<QPushButton> cmdReport; // the register of the listed entries
     QPointer<ui::GraphicalButton> cmdAdd;
     QPointer<ui::GraphicalButton> cmdEdit;
     QPointer<ui::GraphicalButton> cmdDelete;
@@ -109,6 +115,7 @@ public:
     QPointer<QLabel> lblFor;
     QPointer<QLabel> lblSignature;
     QPointer<QCheckBox> chkCancel;
+    QPointer<QLineEdit> txtCancelReason; // why the cancelled entry's leaf is spoiled
 
     // A control's Left, Top, Width and Height in twips as last set: a bank's layout numbers as
     // they stand in its row, unrounded (the screen shows them to the nearest pixel).
@@ -142,10 +149,13 @@ protected:
     QString saveCaption() const override;
     void prepareNewRecord() override;
     void EnabledButtnons() override;
+    void addClicked() override;
     void editClicked() override;
     void deleteClicked() override;
     void clearClicked() override;
     bool finishTyping() override;
+    // The form's window activated: back on the list, the list reads other desks' saves.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     frmPayment();
@@ -186,6 +196,16 @@ private:
     void suggestChequeNo(int bankId);
     // The bank's row, or nullptr when it is not in the database.
     const db::Recordset *bankRow(int bankId);
+    // A cheque book's refusal of the typed number, or nothing.
+    std::optional<QString> leafRefusal(int bankId, qint64 chequeNo);
+    // The written entry's leaf is spoiled while it is cancelled, with the reason typed.
+    void keepSpoiledLeaf(int row);
+    // Whether to go on editing the shown entry when it was printed before.
+    bool editPrintedEntry();
+    // The register of the listed entries, through the printer.
+    void printReport();
+    // Re-reads the list after printing, for its Printed column.
+    void showPrinted();
     void applyLayout(const db::Recordset &bank);
     void watchOverruns();
     // The chosen currency's row; nothing while a payment's bank is being selected, with no
@@ -209,8 +229,18 @@ private:
     void enablePrint();
     // Moves the list as the navigation buttons do, then shows its entry.
     void navigate(Move move);
-    // Re-reads the list after an entry was written, keeping that entry current in it.
+    // Re-reads the whole list (saves made elsewhere), keeping that entry current in it.
     void requeryList(int entryId);
+    // Reads one entry into the list again after it was written or deleted here: it stands in its
+    // place under the list's filter and sort and is current, or the first row is when it is not
+    // shown.
+    void refreshListEntry(int entryId);
+    // Runs a save (Save or Update); a cheque number another desk saved meanwhile, refused by the
+    // server's unique rule, is told as the form's own check tells it, with a new number offered.
+    void saveOrOfferNewNumber(const std::function<void()> &save);
+    // While browsing the list: when another desk (or form) saved since the list was read, reads
+    // the list and the entries again, keeping the shown entry.
+    void readSavesFromElsewhere();
     int currentEntryId() const;
 
     // What the printing reads of the form, and how it walks the ticked entries of the list.
@@ -222,6 +252,9 @@ private:
     QString currentChequeNo() override;
     void next() override;
     void clearSelection() override;
+    data::PrintRegister *printRegister() override;
+    printing::ChequeIdentity shownCheque() override;
+    int listEntryId() override;
 
     std::unique_ptr<db::Connection> m_cn;
     std::unique_ptr<db::Recordset> m_rsList;
@@ -237,6 +270,10 @@ private:
         std::unordered_map<int, std::optional<Currency>> currencies;
     };
     std::unique_ptr<BatchLookups> m_batchLookups;
+    // The entries of the last batch, read again into the list once it has printed.
+    QVariantList m_batchKeys;
+    std::unique_ptr<data::PrintRegister> m_register;
+    int m_leavesWarnedFor = 0; // the bank whose few leaves were told of while adding
     QString m_strSort;
     qint16 m_bLoading = 0;
     qint16 m_bCalcMillion = 0;

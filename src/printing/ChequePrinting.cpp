@@ -6,6 +6,7 @@
 #include "platform/printer/PrintPreview.h"
 #include "platform/ui/Dialogs.h"
 #include "printing/ChequeSource.h"
+#include "printing/PrintRecording.h"
 #include "printing/PrintAt.h"
 #include "wording/AmountFigures.h"
 #include "wording/ParsedAmount.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace pq::printing {
 namespace {
@@ -193,6 +195,28 @@ void printTexts(printer::Printer &printer, const QList<ChequeText> &texts, const
         print(texts[i]);
 }
 
+// What the register keeps of a cheque: the texts that went onto it.
+PrintedTexts printedTexts(const QList<ChequeText> &texts)
+{
+    PrintedTexts printed;
+    const auto add = [](QString &to, const QString &text) {
+        to = QStringList{to, text.trimmed()}.join(QLatin1Char(' ')).trimmed();
+    };
+    for (const ChequeText &t : texts) {
+        switch (t.item) {
+        case LayoutItem::Pay1:
+        case LayoutItem::Pay2: add(printed.payee, t.text); break;
+        case LayoutItem::Rupees1:
+        case LayoutItem::Rupees2: add(printed.words, t.text); break;
+        case LayoutItem::Amount: printed.figures = t.text; break;
+        // A boxed date comes a digit a box.
+        case LayoutItem::Date: printed.chequeDate += t.text; break;
+        default: break;
+        }
+    }
+    return printed;
+}
+
 // The cheques finished before a failure still print; the one under way is dropped.
 void endAfterFailure(printer::Printer &printer)
 {
@@ -252,7 +276,7 @@ QString refusal(printer::Printer &printer, const ChequeFace &face, Figures figur
     return refusalOf(printer, face, texts, leafOrigin(printer, face.imgChequeWidth, face.style.calibration));
 }
 
-void printFace(printer::Printer &printer, const ChequeFace &face, Figures figures)
+PrintedTexts printFace(printer::Printer &printer, const ChequeFace &face, Figures figures)
 {
     const Corrections corrections = correctionsFor(printer, face.imgChequeWidth, face.style.calibration);
     const QPointF origin = shiftOf(printer, corrections);
@@ -263,6 +287,7 @@ void printFace(printer::Printer &printer, const ChequeFace &face, Figures figure
     printer.setLeaf(origin.x(), origin.y(), face.imgChequeWidth / TwipsPerPrintedMillimetre,
                     face.imgChequeHeight / TwipsPerPrintedMillimetre, chequeLeafPicture());
     printTexts(printer, texts, corrections);
+    return printedTexts(texts);
 }
 
 void printCheque(ChequeSource &source, printer::Printer &printer, QWidget *owner)
@@ -274,9 +299,13 @@ void printCheque(ChequeSource &source, printer::Printer &printer, QWidget *owner
             // Printing after a cancel would spend a cheque leaf on whichever printer was last chosen.
             if (!printer.showDialog(owner))
                 return;
+            PrintRecording recording(source, printer);
+            if (!recording.askReprint({source.shownCheque().entryId}, owner).isEmpty())
+                return;
             try {
                 setUpJob(printer, owner);
-                printFace(printer, source.face(), Figures::AsShown);
+                recording.start();
+                recording.printed(printFace(printer, source.face(), Figures::AsShown));
                 printer.endDoc();
             } catch (...) {
                 printer.abandonDoc();
@@ -288,48 +317,92 @@ void printCheque(ChequeSource &source, printer::Printer &printer, QWidget *owner
 
 void printSelected(ChequeSource &source, printer::Printer &printer, QWidget *owner)
 {
-    QStringList notPrinted;
+    // The job's cheques in the list's order, each with the page of the document it went on.
+    struct JobCheque
+    {
+        QString chequeNo;
+        int page = -1; // none: not printed
+    };
+    QList<JobCheque> job;
+    QSet<int> sent;
     QStringList reasons;
     bool selected = false;
+    bool cancelled = false;
     ui::runHandler(
         [&] {
             if (!printer.showDialog(owner, ui::PrinterRequest{.pageRange = true}))
                 return;
             selected = true;
             source.selectTicked();
+            PrintRecording recording(source, printer);
+            const QSet<int> skipped = recording.askReprintOfSelection(owner);
+            const auto inJob = [&] { return !skipped.contains(source.listEntryId()); };
+            int total = 0;
+            for (; !source.atEnd(); source.next())
+                total += inJob() ? 1 : 0;
+            source.selectTicked();
             try {
                 setUpJob(printer, owner);
-                for (; !source.atEnd(); source.next()) {
-                    // A page from whatever the form still held would carry another entry's payee.
-                    if (!source.loadCurrent()) {
-                        notPrinted << source.currentChequeNo();
-                        continue;
+                recording.start();
+                {
+                    // Gone before the preview shows.
+                    const std::unique_ptr<ui::Progress> progress =
+                        ui::progress(QStringLiteral("Printing cheques"), total, owner);
+                    for (; !source.atEnd(); source.next()) {
+                        if (!inJob())
+                            continue;
+                        const QString chequeNo = source.currentChequeNo();
+                        if (!cancelled && !progress->advance(int(job.size())))
+                            cancelled = true;
+                        // After a cancel the rest of the job is only named. A page from whatever
+                        // the form still held would carry another entry's payee.
+                        int page = -1;
+                        if (!cancelled && source.loadCurrent()) {
+                            const ChequeFace face = source.face();
+                            const QString reason = refusal(printer, face, Figures::PrintGrouping);
+                            if (reason.isEmpty()) {
+                                page = printer.finishedPages();
+                                recording.printed(printFace(printer, face, Figures::PrintGrouping));
+                                printer.newPage();
+                            } else {
+                                reasons << reason;
+                            }
+                        }
+                        job.append({chequeNo, page});
                     }
-                    const ChequeFace face = source.face();
-                    const QString reason = refusal(printer, face, Figures::PrintGrouping);
-                    if (!reason.isEmpty()) {
-                        notPrinted << source.currentChequeNo();
-                        reasons << reason;
-                        continue;
-                    }
-                    printFace(printer, face, Figures::PrintGrouping);
-                    printer.newPage();
                 }
                 printer.endDoc();
             } catch (...) {
                 endAfterFailure(printer);
+                sent = recording.sentPages();
                 throw;
             }
+            sent = recording.sentPages();
         },
         owner);
     if (selected)
         ui::runHandler([&] { source.clearSelection(); }, owner);
-    if (!notPrinted.isEmpty()) {
+
+    QStringList printed;
+    QStringList notPrinted;
+    for (const JobCheque &cheque : job) {
+        // Unless cancelled, only the cheques that put nothing on a page are named as not printed.
+        const bool wentOut = cheque.page >= 0 && (!cancelled || sent.contains(cheque.page));
+        (wentOut ? printed : notPrinted) << cheque.chequeNo;
+    }
+    QStringList lines;
+    if (cancelled) {
+        // The clerk stopped the run: which leaves went through the printer and which did not.
+        lines << QStringLiteral("Printing was cancelled.")
+              << (printed.isEmpty() ? QStringLiteral("No cheque was printed.")
+                                    : QStringLiteral("These cheques were printed: ") + printed.join(QStringLiteral(", ")));
+    }
+    if (!notPrinted.isEmpty())
+        lines << QStringLiteral("These cheques were not printed: ") + notPrinted.join(QStringLiteral(", "));
+    if (!lines.isEmpty()) {
         // The refused ones with their reasons, one a line.
-        const QStringList lines = QStringList{QStringLiteral("These cheques were not printed: ")
-                                              + notPrinted.join(QStringLiteral(", "))}
-                                  + reasons;
-        ui::msgBox(lines.join(QLatin1Char('\n')), ui::MsgButtons::Ok, ui::MsgIcon::Exclamation, owner);
+        ui::msgBox((lines + reasons).join(QLatin1Char('\n')), ui::MsgButtons::Ok,
+                   cancelled ? ui::MsgIcon::Information : ui::MsgIcon::Exclamation, owner);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "printing/ChequeFace.h"
 
 #include <QPointF>
+#include <QString>
 #include <QtGlobal>
 
 class QWidget;
@@ -45,23 +46,36 @@ QString refusal(printer::Printer &printer, const ChequeFace &face, Figures figur
 // when it fits. The payment form marks overrunning lines with it while the clerk types.
 double overrunMillimetres(const QString &text, float roomTwips);
 
+// The texts a cheque page carried, for the register; empty when not printed.
+struct PrintedTexts
+{
+    QString payee;
+    QString figures;
+    QString words;
+    QString chequeDate;
+};
+
 // Prints the cheque's elements in their order, each when its condition holds, at its control's
 // place converted to millimetres (twips / 50) from the leaf's origin, the date in the bank's
 // style, and tells the printer the leaf the page lies on. The printer is set up for the job
 // already. A cheque that cannot print as it should (see refusal) prints nothing and throws
-// pq::Error with the reason.
-void printFace(printer::Printer &printer, const ChequeFace &face, Figures figures);
+// pq::Error with the reason. Returns what it printed.
+PrintedTexts printFace(printer::Printer &printer, const ChequeFace &face, Figures figures);
 
 // "&Print": the cheque the form shows, on one page of a document of its own, shown first in the
 // preview unless the clerk turned it off. Nothing happens when the form shows no payment; a
-// cancelled printer dialog prints nothing; a failure abandons the document and is shown.
+// cancelled printer dialog prints nothing; a failure abandons the document and is shown. A cheque
+// printed before is printed again only when the user says so.
 void printCheque(ChequeSource &source, printer::Printer &printer, QWidget *owner = nullptr);
 
 // "P&rint Selected": every ticked entry of the list, in its order, one page each, in one document
 // (the pages and order chosen in the dialog, through the preview). An entry that fails to load
 // or a cheque that is refused prints no page; they are named in one message at the end. Any
 // other failure stops the run, and the cheques finished before it still print. The list shows
-// every entry afterwards.
+// every entry afterwards. When some were printed before, one question covers them all; No prints
+// the others only. Each page the printer takes is written to the register as it goes. The run
+// shows its progress; Cancel there stops it as a failure would, and one message then names the
+// cheques that printed and those that did not.
 void printSelected(ChequeSource &source, printer::Printer &printer, QWidget *owner = nullptr);
 
 } // namespace pq::printing

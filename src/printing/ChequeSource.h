@@ -4,7 +4,19 @@
 
 #include <QString>
 
+namespace pq::data {
+class PrintRegister;
+}
+
 namespace pq::printing {
+
+// Which cheque a page carries.
+struct ChequeIdentity
+{
+    int entryId = 0;
+    int bankId = 0;
+    qint64 chequeNo = 0;
+};
 
 // What the printing needs of the payment form. Failures throw pq::Error.
 class ChequeSource
@@ -30,6 +42,13 @@ public:
     virtual void next() = 0;
     // Shows every entry in the list again, with no filter.
     virtual void clearSelection() = 0;
+
+    // The register of printed cheques; without one nothing is recorded and nothing asked.
+    virtual data::PrintRegister *printRegister() { return nullptr; }
+    // The entry the form shows.
+    virtual ChequeIdentity shownCheque() { return {}; }
+    // The EntryId of the list's current entry, without loading it.
+    virtual int listEntryId() { return 0; }
 };
 
 } // namespace pq::printing

@@ -212,7 +212,7 @@ void TestAccessibility::gridsNameTheirColumns()
             headers.append(child->text(QAccessible::Name));
     }
     // The amount's currency symbol has no heading on the screen; its field names it.
-    const QStringList expected{"Print", "Date", "Cheque No", "Cheque Date", "Amount", "Symbol", "Pay Name", "Bank Name", "Cancle"};
+    const QStringList expected{"Print", "Date", "Cheque No", "Cheque Date", "Amount", "Symbol", "Pay Name", "Bank Name", "Cancle", "Printed"};
     QCOMPARE(headers, expected);
     for (int column = 0; column < grid->columnCount(); ++column) {
         QAccessibleInterface *cell = QAccessible::queryAccessibleInterface(grid->filterCell(column));

@@ -203,7 +203,7 @@ void TestChequeMaster::opensFromTheToolbarAsDesigned()
     open();
 
     QCOMPARE(form().form()->windowTitle(), QStringLiteral("Cheque Book"));
-    QCOMPARE(form().form()->size(), twipsRect(0, 0, 11190, 7140).size());
+    QCOMPARE(form().form()->size(), twipsRect(0, 0, 11190, 9000).size());
     QCOMPARE(form().TDBGrid1->geometry(), twipsRect(60, 60, 5895, 855));
     QCOMPARE(form().cmdSaveAs->geometry(), twipsRect(6960, 60, 795, 795));
     QCOMPARE(form().cmdClose->geometry(), twipsRect(10320, 60, 795, 795));

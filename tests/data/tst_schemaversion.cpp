@@ -58,6 +58,33 @@ private slots:
         QCOMPARE(c.scalar({QStringLiteral("SELECT DriftXPortrait FROM Bank_Master"), {}}).toInt(), 0);
     }
 
+    // A version-1 file with payments gains the cheque books, spoiled leaves and the print register,
+    // and its payments keep working with them.
+    void version1FileGainsTheLeafRegister()
+    {
+        TempDatabase db(1);
+        int entry = 0;
+        {
+            Connection c = db.connect();
+            TempDatabase::Entry e;
+            e.bankId = TempDatabase::addBank(c, QStringLiteral("State Bank"));
+            e.chequeNo = 101;
+            entry = TempDatabase::addEntry(c, e);
+        }
+        Connection c = pq::data::openDatabase(db.connectionString());
+        QVERIFY(pq::data::schemaVersion(c) >= 2);
+        QCOMPARE(c.scalar({QStringLiteral("SELECT ChequeNo FROM Bank_Entry WHERE EntryId = ?"), {entry}}).toInt(), 101);
+        for (const char *table : {"Cheque_Book", "Spoiled_Leaf", "Print_Job", "Printed_Cheque"})
+            QCOMPARE(c.scalar({QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table)), {}}).toInt(), 0);
+        c.execute({QStringLiteral("INSERT INTO Cheque_Book (BankId, FirstLeaf, LastLeaf) "
+                                  "SELECT BankId, 100, 149 FROM Bank_Entry WHERE EntryId = ?"),
+                   {entry}});
+        // A bank with a cheque book can still be deleted once its payments are gone.
+        c.execute({QStringLiteral("DELETE FROM Bank_Entry"), {}});
+        c.execute({QStringLiteral("DELETE FROM Bank_Master"), {}});
+        QCOMPARE(c.scalar({QStringLiteral("SELECT count(*) FROM Cheque_Book"), {}}).toInt(), 0);
+    }
+
     void newerFileIsRefused()
     {
         TempDatabase db;

@@ -129,6 +129,17 @@ private slots:
                                                  .chequeDate = i % 2 ? QVariant() : QVariant(QDate(2024, 2, 29)),
                                                  .print = i % 5 == 0});
         file.execute({QStringLiteral("DELETE FROM Bank_Entry WHERE ChequeNo = 7"), {}});
+        // The leaves' tables and the print register come along.
+        file.execute({QStringLiteral("INSERT INTO Cheque_Book (BookId, BankId, FirstLeaf, LastLeaf, DateReceived) "
+                                     "VALUES (5, ?, 1, 300, '2024-01-31')"),
+                      {bank}});
+        file.execute({QStringLiteral("INSERT INTO Spoiled_Leaf (BankId, ChequeNo, Reason) VALUES (?, 7, 'torn')"),
+                      {bank}});
+        file.execute({QStringLiteral("INSERT INTO Print_Job (StartedAt, Device) VALUES ('2024-02-01 10:00:00', 'PDF')"),
+                      {}});
+        file.execute({QStringLiteral("INSERT INTO Printed_Cheque (JobId, PageNo, EntryId, ChequeNo, PrintedAt) "
+                                     "VALUES (1, 1, ?, 250, '2024-02-01 10:00:01')"),
+                      {last}});
 
         // An empty server database, as an office's administrator makes it.
         TempDatabase target;
@@ -138,8 +149,13 @@ private slots:
         QStringList steps;
         const QList<pq::data::CopiedTable> copied =
             pq::data::copyDatabase(file, server, [&steps](const QString &step) { steps << step; });
-        QCOMPARE(copied.size(), 3);
-        QCOMPARE(copied.at(2).rows, 249);
+        QStringList tables;
+        for (const pq::data::CopiedTable &t : copied)
+            tables << t.table + u' ' + QString::number(t.rows);
+        QCOMPARE(tables, QStringList({QStringLiteral("Currency_Master %1").arg(count(file, QStringLiteral("Currency_Master"))),
+                                      QStringLiteral("Bank_Master 1"), QStringLiteral("Bank_Entry 249"),
+                                      QStringLiteral("Cheque_Book 1"), QStringLiteral("Spoiled_Leaf 1"),
+                                      QStringLiteral("Print_Job 1"), QStringLiteral("Printed_Cheque 1")}));
         QVERIFY(!steps.isEmpty());
 
         QCOMPARE(TempDatabase::storedEntryValue(server, last, QStringLiteral("Amount")).toLongLong(), 12345678);
@@ -149,6 +165,13 @@ private slots:
                  124); // the odd cheques but 7, deleted
         QCOMPARE(pq::data::schemaVersion(server), pq::data::currentSchemaVersion());
         QCOMPARE(TempDatabase::addEntry(server, {.bankId = bank, .chequeNo = 1000}), last + 1);
+        server.execute({QStringLiteral("INSERT INTO Cheque_Book (BankId, FirstLeaf, LastLeaf) VALUES (?, 1001, 1100)"),
+                        {bank}});
+        QCOMPARE(TempDatabase::lastId(server), 6);
+        // The entry printed and changed since is marked so on the server too.
+        server.execute({QStringLiteral("UPDATE Bank_Entry SET Amount = 1 WHERE EntryId = ?"), {last}});
+        QCOMPARE(server.scalar({QStringLiteral("SELECT Printed FROM Entry_Printed"), {}}).toString(),
+                 QStringLiteral("2024-02-01 10:00 changed"));
 
         // A second copy finds the tables there and changes nothing.
         try {

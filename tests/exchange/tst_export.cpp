@@ -64,7 +64,7 @@ bool openersDone()
 }
 
 const QStringList Headings = {"EntryDate", "ChequeNo",  "ChequeDate",  "Amount",     "Symbol",
-                              "PayName",   "BankName", "CancledFlag", "PrintCheque"};
+                              "PayName",   "BankName", "CancledFlag", "PrintCheque", "Printed"};
 
 QString pathOf(const QString &url) { return QUrl(url).toLocalFile(); }
 
@@ -122,6 +122,12 @@ private slots:
     void failuresAreReportedNamingTheFile();
     void anUnreadableFilterExportsNothing();
     void theListsButtonExportsWhatItsFilterLeaves();
+    void aCancelledExportLeavesNoFile_data();
+    void aCancelledExportLeavesNoFile();
+
+private:
+    // The payment form from the toolbar; its banks need their layouts to show a cheque.
+    frmPayment &openPaymentForm();
 };
 
 void TestExport::initTestCase()
@@ -212,6 +218,8 @@ void TestExport::onlyTheFilteredRowsInQueryOrder_data()
     QTest::newRow("ticked") << QStringLiteral("PrintCheque=-1") << QList<int>{102};
     // The list filters cheque numbers and dates as the details show them; the export follows it.
     QTest::newRow("cheque number as shown") << QStringLiteral("ChequeNoShown LIKE '00010*'") << QList<int>{102, 101};
+    // The list's Printed column can be filtered too; these cheques were never printed.
+    QTest::newRow("printed") << QStringLiteral("Printed LIKE '2*'") << QList<int>{};
     // Nothing left: the headings alone.
     QTest::newRow("nothing") << QStringLiteral("PayName LIKE 'Nobody*'") << QList<int>{};
 }
@@ -310,9 +318,8 @@ void TestExport::anUnreadableFilterExportsNothing()
     QVERIFY(QDir(documents()).isEmpty());
 }
 
-void TestExport::theListsButtonExportsWhatItsFilterLeaves()
+frmPayment &TestExport::openPaymentForm()
 {
-    // The payment form shows each bank's cheque: the banks need their layouts.
     pq::db::Recordset banks;
     banks.open(*m_cn, pq::data::Statements::bankList());
     for (int row = 0; row < banks.recordCount(); ++row) {
@@ -320,9 +327,14 @@ void TestExport::theListsButtonExportsWhatItsFilterLeaves()
         pq::chequebook::writeLayout(banks, pq::chequebook::ChequeLayout::defaults());
         banks.update();
     }
-
     frmPayment &form = frmPayment::instance();
     formtest::openFromToolbar(MDIForm1::instance().cmdPayment, form);
+    return form;
+}
+
+void TestExport::theListsButtonExportsWhatItsFilterLeaves()
+{
+    frmPayment &form = openPaymentForm();
 
     // Sorted by cheque number, then narrowed to one bank by typing into its filter cell.
     pq::grid::DataGrid *grid = form.TDBGrid1;
@@ -338,6 +350,36 @@ void TestExport::theListsButtonExportsWhatItsFilterLeaves()
     QCOMPARE(m_shell->opened().size(), 1);
     // The filter's rows in the query's order, newest entry date first.
     QCOMPARE(chequeNumbers(sheets::readXlsx(pathOf(m_shell->opened()[0]))), (QList<int>{102, 101}));
+}
+
+void TestExport::aCancelledExportLeavesNoFile_data()
+{
+    QTest::addColumn<int>("cancelAt");
+    QTest::newRow("before the first row") << 0;
+    QTest::newRow("after two rows") << 2;
+}
+
+void TestExport::aCancelledExportLeavesNoFile()
+{
+    QFETCH(int, cancelAt);
+    frmPayment &form = openPaymentForm();
+    m_dialogs->cancelProgressAt(cancelAt);
+    m_dialogs->answer(MsgAnswer::Ok);
+    QTest::mouseClick(form.Command2, Qt::LeftButton);
+
+    QCOMPARE(m_dialogs->progressRuns().size(), 1);
+    const ScriptedDialogs::ProgressRun &run = m_dialogs->progressRuns()[0];
+    QCOMPARE(run.total, 3);
+    QCOMPARE(run.steps.last(), cancelAt);
+    QVERIFY(run.cancelled);
+    QCOMPARE(m_dialogs->messageTexts(), QStringList{QStringLiteral("The export was cancelled: no workbook was written.")});
+    QCOMPARE(m_shell->opened(), QStringList());
+    QCOMPARE(QDir(documents()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+
+    // The next export runs to its end under the first free name.
+    QTest::mouseClick(form.Command2, Qt::LeftButton);
+    QCOMPARE(m_dialogs->progressRuns()[1].steps, (QList<int>{0, 1, 2}));
+    QCOMPARE(QFileInfo(pathOf(m_shell->opened().value(0))).fileName(), QStringLiteral("Payments.xlsx"));
 }
 
 QTEST_MAIN(TestExport)

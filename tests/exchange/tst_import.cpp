@@ -240,6 +240,8 @@ private slots:
     void formulaCellsAreNeverImportedEmpty();
     void textDatesAndAHeadingBelowEmptyRows();
     void theFileDialogLeavesTheDatabaseLocksAlone();
+    void aCancelledImportCommitsNothing_data();
+    void aCancelledImportCommitsNothing();
 };
 
 void TestImport::initTestCase()
@@ -665,6 +667,47 @@ void TestImport::theFileDialogLeavesTheDatabaseLocksAlone()
     addEntry(m_axis, 2);
     QCOMPARE(otherProcess(m_db->path(), QStringLiteral("SELECT group_concat(ChequeNo) FROM Bank_Entry;")),
              QStringLiteral("1,2"));
+}
+
+void TestImport::aCancelledImportCommitsNothing_data()
+{
+    QTest::addColumn<int>("cancelAt");
+    QTest::newRow("before the first row") << 0;
+    QTest::newRow("after an entry and a mark") << 2;
+    QTest::newRow("at the last row") << 3;
+}
+
+// Cancel takes the whole run back: the list and the database stay as they were, and the next run
+// imports as if the first had never been.
+void TestImport::aCancelledImportCommitsNothing()
+{
+    QFETCH(int, cancelAt);
+    addEntry(m_axis, 7);
+    open();
+    selectFile(workbook(QStringLiteral("cancel.xls"),
+                        {{QStringLiteral("Axis Bank"), 20, QDate(2024, 3, 15), QStringLiteral("Ram"), 100},
+                         {QStringLiteral("Axis"), 21, QDate(2024, 3, 15), QStringLiteral("Sita"), 200},
+                         {QStringLiteral("Axis Bank"), 7, QDate(2024, 3, 15), QStringLiteral("Gita"), 300},
+                         {QStringLiteral("Axis Bank"), 20, QDate(2024, 3, 16), QStringLiteral("Hari"), 400}}));
+    const QList<QStringList> before = gridRows();
+
+    m_dialogs->cancelProgressAt(cancelAt);
+    QCOMPARE(importAnswering(1), QStringList{QStringLiteral("The import was cancelled: nothing was imported.")});
+    const ScriptedDialogs::ProgressRun &run = m_dialogs->progressRuns().last();
+    QCOMPARE(run.label, QStringLiteral("Importing records"));
+    QCOMPARE(run.total, 4);
+    QCOMPARE(run.steps.last(), cancelAt);
+    QVERIFY(run.cancelled);
+    QCOMPARE(entryCount(), 1);
+    QCOMPARE(gridRows(), before);
+    QVERIFY(!form().Label1->isVisible());
+    QVERIFY(!form().Label4->isVisible());
+
+    QCOMPARE(importAnswering(0), QStringList());
+    QCOMPARE(entryCount(), 2);
+    QCOMPARE(gridColumn(3), (QStringList{"Sita", "Gita", "Hari"}));
+    QCOMPARE(gridColumn(5), (QStringList{"Error", "", ""}));
+    QCOMPARE(gridColumn(6), (QStringList{"", "Error", "Error"}));
 }
 
 QTEST_MAIN(TestImport)

@@ -12,6 +12,8 @@
 #include "payments/frmPayment.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/DataGrid.h"
+#include "currency/frmCurrencyMaster.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/GraphicalButton.h"
 #include "platform/ui/Twips.h"
@@ -27,8 +29,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <thread>
 
 using namespace pq::chequebook;
 using pq::app::MDIForm1;
@@ -65,6 +69,12 @@ pq::grid::DataGrid *grid()
 QString cell(int row, int column)
 {
     return grid()->model()->index(row, column).data().toString();
+}
+
+void clickTab(int index)
+{
+    QTabBar *tabs = form().sstab1->findChild<QTabBar *>();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
 }
 
 void clickCell(int row, int column)
@@ -199,6 +209,8 @@ private slots:
     void printTickedOnlyInItsColumn();
     void filterBarNarrowsTheList();
     void entryDeletedElsewhereIsReported();
+    void chequeNumberSavedMeanwhileElsewhere();
+    void listReadsSavesFromElsewhereOnReturn();
     void missingDatabaseIsReported();
     void saveByItsKeyFitsThePayee_data();
     void saveByItsKeyFitsThePayee();
@@ -997,6 +1009,91 @@ void TestPayment::entryDeletedElsewhereIsReported()
     // The rest of the list still shows.
     click(form().cmdFirst);
     QCOMPARE(form().txtChequeNo->text(), QStringLiteral("000012"));
+}
+
+// Two desks save the same cheque number of a bank at once: the other desk's row is written but not
+// committed while this form checks the number (free) and saves, so the save waits on the server's
+// unique rule and is refused once the other commits.
+void TestPayment::chequeNumberSavedMeanwhileElsewhere()
+{
+    if (!TempDatabase::onServer())
+        QSKIP("a file serves one desk; on a server the unique rule stands behind the form's check");
+    const int a = addBank({QStringLiteral("Alpha Bank")});
+    addEntry({.bankId = a, .chequeNo = 11, .entryDate = QDate(2024, 1, 1)});
+    open();
+    click(form().cmdAdd);
+    choose(form().cmbBankName, QStringLiteral("Alpha"));
+    QCOMPARE(form().txtChequeNo->text(), QStringLiteral("12"));
+    fill(form().txtAmount, QStringLiteral("250"));
+
+    Connection otherDesk = m_db->connect();
+    Connection watcher = m_db->connect();
+    std::optional<pq::db::Transaction> saving(std::in_place, otherDesk);
+    TempDatabase::addEntry(otherDesk, {.bankId = a, .chequeNo = 12, .amount = QStringLiteral("999")});
+    std::thread commitWhenWaitedOn([&] {
+        // The other desk commits once the form's insert waits for it (or gives up after a minute).
+        for (int i = 0; i < 6000; ++i) {
+            if (watcher.scalar({QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE "
+                                               "wait_event_type = 'Lock' AND datname = current_database()"),
+                                {}})
+                    .toInt()
+                > 0)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        saving->commit();
+    });
+    m_dialogs->answer(MsgAnswer::Ok);
+    click(form().cmdAdd);
+    commitWhenWaitedOn.join();
+
+    QCOMPARE(m_dialogs->messages(), QList<Message>{critical(QStringLiteral("Cheque No Already Exist"))});
+    QCOMPARE(form().mode(), DataForm::Mode::Adding);
+    QVERIFY(hasFocus(form().txtChequeNo));
+    QCOMPARE(form().txtChequeNo->text(), QStringLiteral("13"));
+    // Nothing of this desk's payment was written.
+    QCOMPARE(m_cn->scalar({QStringLiteral("SELECT count(*) FROM Bank_Entry"), {}}).toInt(), 2);
+    QCOMPARE(m_cn->scalar({QStringLiteral("SELECT Amount FROM Bank_Entry WHERE ChequeNo = 12"), {}}).toLongLong(),
+             9990000);
+
+    // Saved under the number offered.
+    click(form().cmdAdd);
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    QCOMPARE(form().mode(), DataForm::Mode::Browse);
+    QCOMPARE(m_cn->scalar({QStringLiteral("SELECT Amount FROM Bank_Entry WHERE ChequeNo = 13"), {}}).toLongLong(),
+             2500000);
+}
+
+void TestPayment::listReadsSavesFromElsewhereOnReturn()
+{
+    const int a = addBank({QStringLiteral("Alpha Bank")});
+    addEntry({.bankId = a, .chequeNo = 11, .entryDate = QDate(2024, 1, 1)});
+    const int changed = addEntry({.bankId = a, .chequeNo = 12, .entryDate = QDate(2024, 2, 1)});
+    open();
+    QCOMPARE(grid()->model()->rowCount(), 2);
+
+    // Another desk adds the newest payment and renames a payee while this clerk reads the details.
+    clickTab(1);
+    addEntry({.bankId = a, .chequeNo = 13, .entryDate = QDate(2024, 3, 1), .pay1 = QStringLiteral("Newcomer")});
+    m_cn->execute({QStringLiteral("UPDATE Bank_Entry SET Pay1 = 'Renamed' WHERE EntryId = ?"), {changed}});
+    clickTab(0);
+    QCOMPARE(grid()->model()->rowCount(), 3);
+    QCOMPARE(cell(0, 2), QStringLiteral("000013"));
+    QCOMPARE(cell(1, 6), QStringLiteral("Renamed"));
+    // The payment shown before stays shown, as it now reads.
+    QCOMPARE(form().lblMessage->text(), QStringLiteral("Record  2   of   3"));
+    QCOMPARE(editOf(form().cmbPay1)->text(), QStringLiteral("Renamed"));
+    // The new payment opens like any other.
+    clickCell(0, 2);
+    QCOMPARE(editOf(form().cmbPay1)->text(), QStringLiteral("Newcomer"));
+
+    // The form comes back to the front when the clerk closes another form over it.
+    openFromToolbar(MDIForm1::instance().cmdCurrency, pq::currency::frmCurrencyMaster::instance());
+    addEntry({.bankId = a, .chequeNo = 14, .entryDate = QDate(2024, 4, 1)});
+    click(pq::currency::frmCurrencyMaster::instance().cmdClose);
+    QCOMPARE(grid()->model()->rowCount(), 4);
+    QCOMPARE(cell(0, 2), QStringLiteral("000014"));
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
 }
 
 void TestPayment::missingDatabaseIsReported()

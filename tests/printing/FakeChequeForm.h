@@ -51,6 +51,7 @@ struct Entry
     bool ticked = false;
     ChequeFace face;
     bool failsToLoad = false;
+    int entryId = 0;
 };
 
 // The payment form as printing sees it: a list of entries, filtered to the ticked ones while a
@@ -63,6 +64,8 @@ public:
     QStringList events; // "select ticked", "load 000150", "clear selection"
     bool filtered = false;
     bool showing = true; // false: the details show no payment, as under a list filtered to nothing
+    pq::data::PrintRegister *printed = nullptr; // the register, when the test keeps one
+    pq::printing::ChequeIdentity shownIdentity;
 
     bool showsEntry() override { return showing && !entries.isEmpty(); }
     ChequeFace face() override { return shown; }
@@ -83,6 +86,7 @@ public:
         }
         shown = e.face;
         shown.chequeNo = e.chequeNo;
+        shownIdentity = {e.entryId, 1, e.chequeNo.toLongLong()};
         return true;
     }
     QString currentChequeNo() override { return entries[rows()[m_row]].chequeNo; }
@@ -93,6 +97,9 @@ public:
         filtered = false;
         m_row = 0;
     }
+    pq::data::PrintRegister *printRegister() override { return printed; }
+    pq::printing::ChequeIdentity shownCheque() override { return shownIdentity; }
+    int listEntryId() override { return entries[rows()[m_row]].entryId; }
 
 private:
     QList<int> rows() const

@@ -112,6 +112,8 @@ private slots:
     void batchSkipsAnEntryThatFailsToLoad();
     void batchFailureKeepsTheFinishedCheques();
     void batchWithNothingTickedSendsNoPage();
+    void cancelledBatchPrintsTheFinishedChequesAndNamesThem_data();
+    void cancelledBatchPrintsTheFinishedChequesAndNamesThem();
     void batchPrintsThePagesChosenInTheDialog_data();
     void batchPrintsThePagesChosenInTheDialog();
     void singleChequeOffersNoPagesAndNoEarlierRangeCarries();
@@ -479,7 +481,9 @@ void TestChequePrinting::batchPrintsEachTickedEntryOnItsOwnPage()
 
     printSelected(form, printer);
 
-    QCOMPARE(form.events, (QStringList{QStringLiteral("select ticked"), QStringLiteral("load 000150"),
+    // The selection is made again once its entries are counted for the progress.
+    QCOMPARE(form.events, (QStringList{QStringLiteral("select ticked"), QStringLiteral("select ticked"),
+                                       QStringLiteral("load 000150"),
                                        QStringLiteral("load 000007"), QStringLiteral("load 000152"),
                                        QStringLiteral("clear selection")}));
     QCOMPARE(dialogs.messageTexts(), QStringList{QStringLiteral("Print In Landscape")});
@@ -568,7 +572,84 @@ void TestChequePrinting::batchWithNothingTickedSendsNoPage()
     QCOMPARE(printer.calls().last(), QStringLiteral("end doc"));
     QVERIFY(printer.printed().isEmpty());
     QVERIFY(printer.documents().isEmpty());
-    QCOMPARE(form.events, (QStringList{QStringLiteral("select ticked"), QStringLiteral("clear selection")}));
+    QCOMPARE(form.events, (QStringList{QStringLiteral("select ticked"), QStringLiteral("select ticked"),
+                                       QStringLiteral("clear selection")}));
+}
+
+void TestChequePrinting::cancelledBatchPrintsTheFinishedChequesAndNamesThem_data()
+{
+    QTest::addColumn<int>("cancelAt");
+    QTest::addColumn<int>("preview"); // 0: none, 1: closed, 2: Print pressed
+    QTest::addColumn<int>("onlyPage"); // the dialog's range, from and to; 0: every page
+    QTest::addColumn<QStringList>("payees");
+    QTest::addColumn<QString>("told");
+
+    const QString cancelled = QStringLiteral("Printing was cancelled.\n");
+    QTest::newRow("before the first") << 0 << 0 << 0 << QStringList{}
+                                      << cancelled + "No cheque was printed.\n"
+                                                     "These cheques were not printed: 000150, 000007, 000152";
+    QTest::newRow("after one") << 1 << 0 << 0 << QStringList{"Anand "}
+                               << cancelled + "These cheques were printed: 000150\n"
+                                              "These cheques were not printed: 000007, 000152";
+    QTest::newRow("after two, through the preview")
+        << 2 << 2 << 0 << QStringList{"Anand ", "Bela "}
+        << cancelled + "These cheques were printed: 000150, 000007\nThese cheques were not printed: 000152";
+    // What the device never took was not printed.
+    QTest::newRow("after two, preview closed") << 2 << 1 << 0 << QStringList{}
+                                               << cancelled + "No cheque was printed.\n"
+                                                              "These cheques were not printed: 000150, 000007, 000152";
+    QTest::newRow("after two, page 2 chosen") << 2 << 0 << 2 << QStringList{"Bela "}
+                                              << cancelled + "These cheques were printed: 000007\n"
+                                                             "These cheques were not printed: 000150, 000152";
+}
+
+void TestChequePrinting::cancelledBatchPrintsTheFinishedChequesAndNamesThem()
+{
+    QFETCH(int, cancelAt);
+    QFETCH(int, preview);
+    QFETCH(int, onlyPage);
+    QFETCH(QStringList, payees);
+    QFETCH(QString, told);
+    pq::printer::setPreviewWanted(preview > 0);
+    ScriptedDialogs dialogs;
+    dialogs.answerPrinter(true, [&](QPrinter &p) {
+        pdf::choice()(p);
+        if (onlyPage > 0) {
+            p.setPrintRange(QPrinter::PageRange);
+            p.setFromTo(onlyPage, onlyPage);
+        }
+    });
+    dialogs.answer(MsgAnswer::Yes);
+    dialogs.cancelProgressAt(cancelAt);
+    if (preview > 0)
+        dialogs.answerDialog(preview == 2);
+    dialogs.answer(MsgAnswer::Ok);
+    RecordingPrinter printer;
+    FakeChequeForm form = batchForm();
+
+    printSelected(form, printer);
+
+    // The run stops at the Cancel: the entries after it are not loaded.
+    QCOMPARE(dialogs.progressRuns().size(), 1);
+    const ScriptedDialogs::ProgressRun &run = dialogs.progressRuns()[0];
+    QCOMPARE(run.label, QStringLiteral("Printing cheques"));
+    QCOMPARE(run.total, 3);
+    QVERIFY(run.cancelled);
+    QCOMPARE(run.steps.last(), cancelAt);
+    QCOMPARE(form.events.count(QStringLiteral("load 000150")), cancelAt > 0 ? 1 : 0);
+    QCOMPARE(form.events.contains(QStringLiteral("load 000152")), false);
+    // The finished pages are handed over (to the preview first, when wanted), and nothing else.
+    if (preview > 0)
+        QCOMPARE(printer.previews().value(0).size(), cancelAt);
+    QStringList printedPayees;
+    for (const pq::printer::PrintedPage &page : printer.documents().value(0))
+        printedPayees << texts(page).value(3);
+    QCOMPARE(printedPayees, payees);
+    QCOMPARE(dialogs.messageTexts().last(), told);
+    QCOMPARE(dialogs.messages().last().icon, pq::ui::MsgIcon::Information);
+    // The list shows every entry, as after any run.
+    QCOMPARE(form.events.last(), QStringLiteral("clear selection"));
+    QVERIFY(!form.filtered);
 }
 
 void TestChequePrinting::batchPrintsThePagesChosenInTheDialog_data()

@@ -92,6 +92,7 @@ private slots:
     void printsWithTheBanksOffsetsAndDate();
     void printsEveryTickedEntryWhateverTheListShows();
     void entryThatCannotBeLoadedPrintsNoPage();
+    void cancelledBatchKeepsTheFinishedCheques();
 
 private:
     int addBank(const QString &name, const ChequeLayout &layout);
@@ -391,6 +392,40 @@ void TestPrintingForm::entryThatCannotBeLoadedPrintsNoPage()
     QVERIFY(!pages[0].word(QStringLiteral("Anand")).text.isEmpty());
     QVERIFY(!pages[1].word(QStringLiteral("Chitra")).text.isEmpty());
     QCOMPARE(form().rsList()->recordCount(), 3);
+}
+
+void TestPrintingForm::cancelledBatchKeepsTheFinishedCheques()
+{
+    const int a = addBank(QStringLiteral("Alpha Bank"), layoutA());
+    addEntry(a, 150, QDate(2024, 3, 10), QStringLiteral("Anand"), QStringLiteral("10"), true);
+    addEntry(a, 151, QDate(2024, 3, 9), QStringLiteral("Zubin"), QStringLiteral("5"), false);
+    addEntry(a, 152, QDate(2024, 3, 8), QStringLiteral("Bela"), QStringLiteral("20"), true);
+    addEntry(a, 153, QDate(2024, 3, 7), QStringLiteral("Chitra"), QStringLiteral("30"), true);
+    open();
+    QTest::mouseClick(grid()->filterCell(6), Qt::LeftButton);
+    type(QStringLiteral("Zub"));
+    QCOMPARE(form().rsList()->recordCount(), 1);
+
+    // Cancel in the progress once the first cheque is done.
+    const QString path = QDir(m_db->dir()).filePath(QStringLiteral("batch.pdf"));
+    m_dialogs->answerPrinter(true, pdf::choice(path));
+    m_dialogs->answer(MsgAnswer::No);
+    m_dialogs->cancelProgressAt(1);
+    m_dialogs->answer(MsgAnswer::Ok);
+    click(form().Command1);
+
+    QCOMPARE(m_dialogs->messageTexts(),
+             (QStringList{QStringLiteral("Print In Landscape"),
+                          QStringLiteral("Printing was cancelled.\nThese cheques were printed: 000150\n"
+                                         "These cheques were not printed: 000152, 000153")}));
+    const QList<pdf::Page> pages = pdf::read(path);
+    QCOMPARE(pages.size(), 1);
+    QVERIFY(!pages[0].word(QStringLiteral("Anand")).text.isEmpty());
+    // The list shows every entry again, as after a run to the end.
+    QCOMPARE(form().rsList()->filter(), QString());
+    QCOMPARE(grid()->model()->rowCount(), 4);
+    QCOMPARE(grid()->filterText(6), QString());
+    QCOMPARE(form().cmbPay1->text(), QStringLiteral("Anand"));
 }
 
 QTEST_MAIN(TestPrintingForm)

@@ -750,6 +750,23 @@ struct RecordsetData
         return view[size_t(row)];
     }
 
+    // A row read again by its key can be put in its place: the row set orders its rows itself and
+    // has a whole-number key. Otherwise the engine alone knows the place: all are read again.
+    bool placesRowsByKey() const
+    {
+        return table.ordered && table.key >= 0 && table.columns[size_t(table.key)].storage == Storage::Int;
+    }
+
+    // Adds the rows of a statement narrowed to some key to the table (not yet to any list).
+    void readAgain(const Statement &readBack, std::vector<Interner> &interners)
+    {
+        const std::unique_ptr<Rows> rows = connection->run(readBack.sql, readBack.params);
+        if (rows->columnCount() != int(table.columns.size()))
+            throw Error(QStringLiteral("The record read again does not have the list's fields."), SqlFailed);
+        while (rows->next())
+            table.loadRow(*rows, interners);
+    }
+
     Table load() const
     {
         Table fresh;
@@ -883,23 +900,18 @@ void Recordset::refreshKey(const QVariant &key, const Statement &readBack)
     RecordsetData &s = *d;
     if (s.inMemory)
         return;
-    const int keyField = s.table.key;
-    // Without an order of its own a row's place is the engine's to say: everything is read again.
-    if (!s.table.ordered || keyField < 0 || s.table.columns[size_t(keyField)].storage != Storage::Int) {
+    if (!s.placesRowsByKey()) {
         requery();
         return;
     }
+    const int keyField = s.table.key;
     const std::vector<ResolvedSort> order = resolveOrder(s.table, s.orderText);
 
     // The rows are read before anything changes: a failure leaves the list as it was.
-    const std::unique_ptr<Rows> rows = s.connection->run(readBack.sql, readBack.params);
-    if (rows->columnCount() != int(s.table.columns.size()))
-        throw Error(QStringLiteral("The record read again does not have the list's fields."), SqlFailed);
     Table &t = s.table;
     std::vector<Interner> interners(t.columns.size());
     const int first = t.rows;
-    while (rows->next())
-        t.loadRow(*rows, interners);
+    s.readAgain(readBack, interners);
     const int last = t.rows;
 
     dropPending();
@@ -951,11 +963,11 @@ void Recordset::refreshKeys(const QVariantList &keys, const std::function<Statem
     RecordsetData &s = *d;
     if (s.inMemory)
         return;
-    const int keyField = s.table.key;
-    if (!s.table.ordered || keyField < 0 || s.table.columns[size_t(keyField)].storage != Storage::Int) {
+    if (!s.placesRowsByKey()) {
         requery();
         return;
     }
+    const int keyField = s.table.key;
     const std::vector<ResolvedSort> order = resolveOrder(s.table, s.orderText);
     Table &t = s.table;
     const int first = t.rows;
@@ -963,12 +975,7 @@ void Recordset::refreshKeys(const QVariantList &keys, const std::function<Statem
     std::vector<Interner> interners(t.columns.size());
     for (const QVariant &key : keys) {
         wanted.insert(key.toLongLong());
-        const Statement statement = readBack(key);
-        const std::unique_ptr<Rows> rows = s.connection->run(statement.sql, statement.params);
-        if (rows->columnCount() != int(t.columns.size()))
-            throw Error(QStringLiteral("The record read again does not have the list's fields."), SqlFailed);
-        while (rows->next())
-            t.loadRow(*rows, interners);
+        s.readAgain(readBack(key), interners);
     }
     const int last = t.rows;
 

@@ -9,6 +9,7 @@
 #include <QPageLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace pq::printer {
 namespace {
@@ -116,6 +117,11 @@ double BufferedPrinter::textHeight(const QString &) const
     return fromMillimetres(m_lineHeight);
 }
 
+QString BufferedPrinter::outputName() const
+{
+    return m_printer.outputFormat() == QPrinter::PdfFormat ? m_printer.outputFileName() : m_printer.printerName();
+}
+
 void BufferedPrinter::printText(const QString &text)
 {
     m_page.append(PrintedText{toMillimetres(m_x), toMillimetres(m_y), text, m_fontName, m_pointSize, m_underline});
@@ -194,7 +200,7 @@ bool BufferedPrinter::previewAccepted(const QList<DocumentPage> &pages)
     return ui::Dialogs::current().execDialog(preview, m_owner);
 }
 
-QList<DocumentPage> BufferedPrinter::chosenPages() const
+QList<qsizetype> BufferedPrinter::chosenPages() const
 {
     qsizetype first = 0;
     qsizetype last = m_document.size() - 1;
@@ -202,9 +208,9 @@ QList<DocumentPage> BufferedPrinter::chosenPages() const
         first = m_printer.fromPage() - 1;
         last = qMin(last, qsizetype(qMax(m_printer.fromPage(), m_printer.toPage())) - 1);
     }
-    QList<DocumentPage> pages;
+    QList<qsizetype> pages;
     for (qsizetype i = first; i <= last; ++i)
-        pages.append(m_document[i]);
+        pages.append(i);
     if (m_printer.pageOrder() == QPrinter::LastPageFirst)
         std::reverse(pages.begin(), pages.end());
     return pages;
@@ -213,15 +219,24 @@ QList<DocumentPage> BufferedPrinter::chosenPages() const
 void BufferedPrinter::endDoc()
 {
     finishPage();
-    const QList<DocumentPage> pages = chosenPages();
-    m_document.clear();
+    const QList<qsizetype> pages = chosenPages();
+    const QList<DocumentPage> document = std::exchange(m_document, {});
     if (!pages.isEmpty()) {
         preparePaper();
-        if (m_preview && !previewAccepted(pages))
-            return;
+        if (m_preview) {
+            QList<DocumentPage> shown;
+            for (const qsizetype page : pages)
+                shown.append(document[page]);
+            // Closed without printing: nothing reaches the device, so nothing is recorded.
+            if (!previewAccepted(shown))
+                return;
+        }
     }
-    for (const DocumentPage &page : pages)
-        sendPage(page.texts);
+    for (const qsizetype page : pages) {
+        sendPage(document[page].texts);
+        if (m_pageSent)
+            m_pageSent(int(page));
+    }
     finishDocument();
 }
 

@@ -65,6 +65,9 @@ public:
     double scaleHeight() const override;
     double textWidth(const QString &text) const override;
     double textHeight(const QString &text) const override;
+    QString outputName() const override;
+    int finishedPages() const override { return int(m_document.size()); }
+    void setPageSentHandler(std::function<void(int page)> handler) override { m_pageSent = std::move(handler); }
     void setCurrentX(double x) override { m_x = x; }
     void setCurrentY(double y) override { m_y = y; }
     double currentX() const override { return m_x; }
@@ -85,7 +88,7 @@ public:
 protected:
     // The document's pages that go to the device, in the order they go: those of the range chosen
     // in the dialog, last first when so chosen.
-    QList<DocumentPage> chosenPages() const;
+    QList<qsizetype> chosenPages() const;
     // The page layout the device prints with: a PDF counts from the page's corner, a printer from
     // its printable area. Nothing of an earlier job's printer is kept.
     void preparePaper();
@@ -122,6 +125,7 @@ private:
     QList<DocumentPage> m_document; // finished pages, kept until the document ends
     bool m_preview = false;
     QWidget *m_owner = nullptr; // of the last printer dialog: the preview's too
+    std::function<void(int page)> m_pageSent;
 };
 
 } // namespace pq::printer

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace pq::printer {
@@ -46,6 +48,12 @@ public:
     virtual int orientation() const = 0;
     // The paper's width in the current orientation, in twips.
     virtual int pageWidthTwips() const = 0;
+    // Where the pages go: the printer's name, or the PDF file's path.
+    virtual QString outputName() const = 0;
+    // Pages of the document finished so far; the next page finished has this number (from 0).
+    virtual int finishedPages() const = 0;
+    // Told the number of each page of a document as the device takes it (none: nobody is told).
+    virtual void setPageSentHandler(std::function<void(int page)> handler) = 0;
 
     // The printable area's width and height in the current scale and orientation: the page's
     // for a PDF file, within the device's least margins for a printer.

@@ -6,8 +6,28 @@
 #include <QFile>
 #include <QPageLayout>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace pq::printer {
 namespace {
+
+// The PDF engine grows each page's content in one buffer, far past malloc's mmap threshold, so
+// every page mapped, copied into and unmapped hundreds of kilobytes: a third of a long report's
+// time. Such buffers stay on the heap, and the heap does not shrink between pages.
+void keepPageBuffersOnTheHeap()
+{
+#ifdef __GLIBC__
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        mallopt(M_TOP_PAD, 16 << 20);
+        return true;
+    }();
+    Q_UNUSED(done);
+#endif
+}
 
 QString deviceName(const QPrinter &printer)
 {
@@ -26,6 +46,7 @@ void QtPrinter::startDocument()
 {
     QPrinter &printer = settings();
     preparePaper();
+    keepPageBuffersOnTheHeap();
     if (!m_painter.begin(&printer))
         throw Error(QStringLiteral("Printing could not start on %1.").arg(deviceName(printer)));
 }

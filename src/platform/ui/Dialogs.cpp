@@ -3,12 +3,15 @@
 #include "platform/core/Error.h"
 
 #include <QApplication>
+#include <QTime>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+
+#include <algorithm>
 
 namespace pq::ui {
 namespace {
@@ -78,7 +81,7 @@ public:
         const QList<MsgAnswer> answers = buttonsOf(message.buttons);
         for (MsgAnswer answer : answers)
             box.addButton(toQt(answer));
-        box.setDefaultButton(toQt(answers.first()));
+        box.setDefaultButton(toQt(answers.value(message.defaultButton, answers.first())));
         box.exec();
         const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
         for (MsgAnswer answer : answers) {
@@ -152,6 +155,13 @@ QList<MsgAnswer> buttonsOf(MsgButtons buttons)
 
 Dialogs::~Dialogs() = default;
 
+QDateTime Dialogs::now() { return QDateTime(today(), QTime::currentTime()); }
+
+std::unique_ptr<Progress> Dialogs::progress(const ProgressRequest &request, QWidget *owner)
+{
+    return progressDialog(request, owner);
+}
+
 Dialogs &Dialogs::current()
 {
     static QtDialogs real;
@@ -173,6 +183,13 @@ MsgAnswer msgBox(const QString &text, MsgButtons buttons, MsgIcon icon, QWidget 
     return Dialogs::current().message(Message{text, applicationTitle(), icon, buttons}, owner);
 }
 
+MsgAnswer msgBox(const QString &text, MsgButtons buttons, MsgIcon icon, MsgAnswer defaultAnswer, QWidget *owner)
+{
+    Message message{text, applicationTitle(), icon, buttons};
+    message.defaultButton = std::max(0, int(buttonsOf(buttons).indexOf(defaultAnswer)));
+    return Dialogs::current().message(message, owner);
+}
+
 QString openFileName(QWidget *owner, const QString &title, const QString &filter, const QString &folder)
 {
     return Dialogs::current().openFileName(OpenFileRequest{title, filter, folder}, owner);
@@ -184,6 +201,13 @@ bool choosePrinter(QPrinter &printer, const PrinterRequest &request, QWidget *ow
 }
 
 QDate today() { return Dialogs::current().today(); }
+
+QDateTime now() { return Dialogs::current().now(); }
+
+std::unique_ptr<Progress> progress(const QString &label, int total, QWidget *owner)
+{
+    return Dialogs::current().progress(ProgressRequest{label, total}, owner);
+}
 
 bool runHandler(const std::function<void()> &step, QWidget *owner)
 {

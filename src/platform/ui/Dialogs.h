@@ -1,9 +1,13 @@
 #pragma once
 
+#include "platform/ui/Progress.h"
+
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QDialog;
 class QPrinter;
@@ -25,6 +29,8 @@ struct Message
     QString title;
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
+    // The button Enter presses, by its place in buttonsOf(buttons).
+    int defaultButton = 0;
 
     bool operator==(const Message &) const = default;
 };
@@ -62,6 +68,11 @@ public:
     // when it was accepted.
     virtual bool execDialog(QDialog &dialog, QWidget *owner) = 0;
     virtual QDate today() = 0;
+    // Today's date at the clock's time.
+    virtual QDateTime now();
+    // The progress of long work (a batch print, an export, an import, a copy of the database);
+    // owner may be nullptr. The real one is progressDialog().
+    virtual std::unique_ptr<Progress> progress(const ProgressRequest &request, QWidget *owner);
 
     static Dialogs &current();
     // Puts dialogs in place (nullptr: the real ones again) and returns the service it replaces.
@@ -74,10 +85,15 @@ QString applicationTitle();
 // Shows a message box with the program's title and returns the button pressed.
 MsgAnswer msgBox(const QString &text, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
                  QWidget *owner = nullptr);
+// The same with another default button than the first: a question whose safe answer is No.
+MsgAnswer msgBox(const QString &text, MsgButtons buttons, MsgIcon icon, MsgAnswer defaultAnswer,
+                 QWidget *owner = nullptr);
 QString openFileName(QWidget *owner, const QString &title = QString(), const QString &filter = QString(),
                      const QString &folder = QString());
 bool choosePrinter(QPrinter &printer, const PrinterRequest &request = {}, QWidget *owner = nullptr);
 QDate today();
+QDateTime now();
+std::unique_ptr<Progress> progress(const QString &label, int total, QWidget *owner = nullptr);
 
 // Runs one step of an event handler. A failure (pq::Error or any std::exception) is shown with its
 // description in a message box with OK, and false is returned: no failure leaves a handler.

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QTest>
 
+#include <optional>
+
 namespace pq::ui {
 namespace {
 
@@ -42,6 +44,29 @@ void fail(const QString &what)
 
 } // namespace
 
+class ScriptedDialogs::ScriptedProgress final : public Progress
+{
+public:
+    ScriptedProgress(ScriptedDialogs &dialogs, qsizetype run, std::optional<int> cancelAt)
+        : m_dialogs(dialogs), m_run(run), m_cancelAt(cancelAt)
+    {
+    }
+
+    bool advance(int done) override
+    {
+        ProgressRun &run = m_dialogs.m_progressRuns[m_run];
+        run.steps << done;
+        if (m_cancelAt && done >= *m_cancelAt)
+            run.cancelled = true;
+        return !run.cancelled;
+    }
+
+private:
+    ScriptedDialogs &m_dialogs;
+    qsizetype m_run;
+    std::optional<int> m_cancelAt;
+};
+
 ScriptedDialogs::ScriptedDialogs() : m_replaced(Dialogs::install(this)) {}
 
 ScriptedDialogs::~ScriptedDialogs() { Dialogs::install(m_replaced); }
@@ -70,7 +95,7 @@ QStringList ScriptedDialogs::messageTexts() const
 
 int ScriptedDialogs::unusedAnswers() const
 {
-    return int(m_answers.size() + m_files.size() + m_printers.size() + m_dialogs.size());
+    return int(m_answers.size() + m_files.size() + m_printers.size() + m_dialogs.size() + m_progressCancels.size());
 }
 
 MsgAnswer ScriptedDialogs::message(const Message &message, QWidget *)
@@ -133,7 +158,23 @@ bool ScriptedDialogs::execDialog(QDialog &dialog, QWidget *)
     return answer.accept;
 }
 
-QDate ScriptedDialogs::today() { return m_today.isValid() ? m_today : QDate::currentDate(); }
+QDate ScriptedDialogs::today()
+{
+    if (m_now.isValid())
+        return m_now.date();
+    return m_today.isValid() ? m_today : QDate::currentDate();
+}
+
+QDateTime ScriptedDialogs::now() { return m_now.isValid() ? m_now : Dialogs::now(); }
+
+std::unique_ptr<Progress> ScriptedDialogs::progress(const ProgressRequest &request, QWidget *)
+{
+    m_progressRuns << ProgressRun{request.label, request.total, {}, false};
+    std::optional<int> cancelAt;
+    if (!m_progressCancels.isEmpty())
+        cancelAt = m_progressCancels.dequeue();
+    return std::make_unique<ScriptedProgress>(*this, m_progressRuns.size() - 1, cancelAt);
+}
 
 const char *answerName(MsgAnswer answer)
 {

@@ -28,7 +28,12 @@ public:
     // which may drive it as a user would; when look closes it, its own result is the answer,
     // otherwise accept is.
     void answerDialog(bool accept, std::function<void(QDialog &)> look = {});
+    // The next progress reporter answers Cancel when the work reports done items finished, and
+    // from then on. Without this a reporter only records: progress asks the user nothing.
+    void cancelProgressAt(int done) { m_progressCancels.enqueue(done); }
     void setToday(const QDate &date) { m_today = date; }
+    // The clock's time from now on (the date too); unset: the real clock.
+    void setNow(const QDateTime &time) { m_now = time; }
 
     // Every message box shown, in order.
     const QList<Message> &messages() const { return m_messages; }
@@ -38,6 +43,15 @@ public:
     int dialogRequests() const { return m_dialogRequests; }
     // What each printer dialog offered, in order.
     const QList<PrinterRequest> &printerRequestList() const { return m_printerRequests; }
+    // One piece of long work as its progress showed it.
+    struct ProgressRun
+    {
+        QString label;
+        int total = 0;
+        QList<int> steps; // every done count reported, in order
+        bool cancelled = false;
+    };
+    const QList<ProgressRun> &progressRuns() const { return m_progressRuns; }
     // Answers queued and not yet used by a dialog.
     int unusedAnswers() const;
     void clearMessages() { m_messages.clear(); }
@@ -47,8 +61,12 @@ public:
     bool choosePrinter(QPrinter &printer, const PrinterRequest &request, QWidget *owner) override;
     bool execDialog(QDialog &dialog, QWidget *owner) override;
     QDate today() override;
+    QDateTime now() override;
+    std::unique_ptr<Progress> progress(const ProgressRequest &request, QWidget *owner) override;
 
 private:
+    class ScriptedProgress;
+
     struct PrinterAnswer
     {
         bool accept;
@@ -69,7 +87,10 @@ private:
     QList<Message> m_messages;
     QList<OpenFileRequest> m_openFileRequests;
     QList<PrinterRequest> m_printerRequests;
+    QQueue<int> m_progressCancels;
+    QList<ProgressRun> m_progressRuns;
     QDate m_today;
+    QDateTime m_now;
 };
 
 // Lets QCOMPARE print a message box.

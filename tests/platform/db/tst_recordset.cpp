@@ -152,7 +152,8 @@ private slots:
         const FieldType expected[] = {FieldType::Long,  FieldType::Date, FieldType::Long,    FieldType::Date,
                                       FieldType::Money, FieldType::Text, FieldType::Text,    FieldType::Variant,
                                       FieldType::YesNo, FieldType::Integer, FieldType::Variant, FieldType::Variant,
-                                      FieldType::Variant};
+                                      FieldType::Variant, FieldType::Variant};
+        QCOMPARE(rs.fieldCount(), int(std::size(expected)));
         for (int field = 0; field < rs.fieldCount(); ++field)
             QCOMPARE(rs.fieldType(field), expected[field]);
 

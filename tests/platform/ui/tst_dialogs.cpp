@@ -4,7 +4,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrinter>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <stdexcept>
@@ -28,6 +32,9 @@ private slots:
     void scriptedFailsOnAnswerThatIsNoButton();
     void scriptedFileAndPrinterDialogsAndToday();
     void scriptedPutsBackThePreviousDialogs();
+    void scriptedProgressRecordsStepsAndCancelsWhereTold();
+    void realProgressStopsAtAClickOnCancel_data();
+    void realProgressStopsAtAClickOnCancel();
     void realMessageBox_data();
     void realMessageBox();
     void runHandlerShowsFailures_data();
@@ -111,6 +118,86 @@ void TestDialogs::scriptedPutsBackThePreviousDialogs()
         QCOMPARE(&Dialogs::current(), &outer);
     }
     QCOMPARE(&Dialogs::current(), real);
+}
+
+void TestDialogs::scriptedProgressRecordsStepsAndCancelsWhereTold()
+{
+    ScriptedDialogs dialogs;
+    dialogs.cancelProgressAt(2);
+    QCOMPARE(dialogs.unusedAnswers(), 1);
+
+    const auto run = [](int total) {
+        const std::unique_ptr<Progress> progress = pq::ui::progress(QStringLiteral("Printing cheques"), total);
+        int done = 0;
+        while (done < total && progress->advance(done))
+            ++done;
+        return done;
+    };
+    // Told to cancel at 2: the work stops before its third item. The next work runs to its end.
+    QCOMPARE(run(5), 2);
+    QCOMPARE(run(3), 3);
+
+    QCOMPARE(dialogs.progressRuns().size(), 2);
+    const ScriptedDialogs::ProgressRun &cancelled = dialogs.progressRuns()[0];
+    QCOMPARE(cancelled.label, QStringLiteral("Printing cheques"));
+    QCOMPARE(cancelled.total, 5);
+    QCOMPARE(cancelled.steps, (QList<int>{0, 1, 2}));
+    QVERIFY(cancelled.cancelled);
+    QCOMPARE(dialogs.progressRuns()[1].steps, (QList<int>{0, 1, 2}));
+    QVERIFY(!dialogs.progressRuns()[1].cancelled);
+    QCOMPARE(dialogs.unusedAnswers(), 0);
+}
+
+void TestDialogs::realProgressStopsAtAClickOnCancel_data()
+{
+    QTest::addColumn<bool>("withOwner");
+    QTest::newRow("over a form") << true;
+    QTest::newRow("without a form") << false;
+}
+
+// The real progress dialog: nothing at first, then done of total, and a click on its Cancel stops
+// the work at its next step.
+void TestDialogs::realProgressStopsAtAClickOnCancel()
+{
+    QFETCH(bool, withOwner);
+    QWidget form;
+    if (withOwner) {
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+    }
+    std::unique_ptr<Progress> progress = pq::ui::progress(QStringLiteral("Exporting the payment list"), 10,
+                                                          withOwner ? &form : nullptr);
+    QPointer<QProgressDialog> dialog;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("progress"))
+            dialog = qobject_cast<QProgressDialog *>(w);
+    }
+    QVERIFY(dialog);
+    QCOMPARE(dialog->parentWidget(), withOwner ? &form : nullptr);
+    QCOMPARE(dialog->windowModality(), withOwner ? Qt::WindowModal : Qt::ApplicationModal);
+    // Work that ends at once shows nothing.
+    QVERIFY(progress->advance(0));
+    QVERIFY(!dialog->isVisible());
+
+    // Longer work shows it.
+    QTRY_VERIFY(dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Scrivel"));
+    QCOMPARE(dialog->labelText(), QStringLiteral("Exporting the payment list"));
+    QVERIFY(progress->advance(3));
+    auto *bar = dialog->findChild<QProgressBar *>();
+    QVERIFY(bar);
+    QCOMPARE(bar->text(), QStringLiteral("3 of 10"));
+
+    auto *cancel = dialog->findChild<QPushButton *>();
+    QVERIFY(cancel);
+    QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QVERIFY(!progress->advance(4));
+    QVERIFY(!progress->advance(5));
+
+    // The dialog goes with the work.
+    progress.reset();
+    QVERIFY(!dialog);
 }
 
 // The real message box: what it shows and what pressing each button returns.
