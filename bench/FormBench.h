@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <functional>
 
-// The printer dialog chooses pdfPath on A4 (and is cancelled while there is none) and the
-// landscape question is answered No; any other message box is a fault of the run, so it is
+// The printer dialog chooses pdfPath on A4 (and is cancelled while there is none), the landscape
+// question is answered No and a delete Yes; any other message box is a fault of the run, so it is
 // counted and printed.
 class BenchDialogs final : public pq::ui::Dialogs
 {
@@ -27,6 +27,8 @@ public:
     {
         if (message.text == QLatin1String("Print In Landscape"))
             return pq::ui::MsgAnswer::No;
+        if (message.text == QLatin1String("Delete Entry"))
+            return pq::ui::MsgAnswer::Yes;
         ++faults;
         std::fprintf(stderr, "message box: %s\n", qPrintable(message.text));
         return pq::ui::buttonsOf(message.buttons).first();

@@ -51,31 +51,53 @@ QString shownColumns(db::Engine engine, const QString &entryDate, const QString 
              Dialect::shownDate(engine, chequeDate));
 }
 
+// The payment list, narrowed by a condition on its tables when where is not empty.
+QString paymentListSql(db::Engine engine, const QString &where, bool ordered)
+{
+    // The dates and the cheque number also come as the payment's details show them, for the list
+    // to show and filter.
+    return QStringLiteral("SELECT be.EntryId AS \"EntryId\", be.EntryDate AS \"EntryDate\", "
+                          "be.ChequeNo AS \"ChequeNo\", be.ChequeDate AS \"ChequeDate\", be.Amount AS \"Amount\", "
+                          "bm.BankName AS \"BankName\", cm.Symbol AS \"Symbol\", %1 AS \"PayName\", "
+                          "be.PrintCheque AS \"PrintCheque\", be.CancledFlag AS \"CancledFlag\", "
+                          "(SELECT ep.Printed FROM Entry_Printed AS ep WHERE ep.EntryId = be.EntryId) AS \"Printed\", "
+                          "%2 "
+                          "FROM Bank_Entry AS be "
+                          "JOIN Bank_Master AS bm ON bm.BankId = be.BankId "
+                          "JOIN Currency_Master AS cm ON cm.CurrencyId = be.CurrencyId%3%4")
+        .arg(QLatin1String(PayNameSql),
+             shownColumns(engine, QStringLiteral("be.EntryDate"), QStringLiteral("be.ChequeNo"),
+                          QStringLiteral("be.ChequeDate")),
+             where.isEmpty() ? QString() : QLatin1Char(' ') + where,
+             // EntryId breaks ties between entries of one date: the later entry first.
+             ordered ? QStringLiteral(" ORDER BY be.EntryDate DESC, be.EntryId DESC") : QString());
+}
+
 } // namespace
 
 db::Statement paymentList(db::Engine engine)
 {
-    // EntryId breaks ties between entries of one date: the later entry first. The dates and the
-    // cheque number also come as the payment's details show them, for the list to show and filter.
-    return {QStringLiteral("SELECT be.EntryId AS \"EntryId\", be.EntryDate AS \"EntryDate\", "
-                           "be.ChequeNo AS \"ChequeNo\", be.ChequeDate AS \"ChequeDate\", be.Amount AS \"Amount\", "
-                           "bm.BankName AS \"BankName\", cm.Symbol AS \"Symbol\", %1 AS \"PayName\", "
-                           "be.PrintCheque AS \"PrintCheque\", be.CancledFlag AS \"CancledFlag\", "
-                           "(SELECT ep.Printed FROM Entry_Printed AS ep WHERE ep.EntryId = be.EntryId) AS \"Printed\", "
-                           "%2 "
-                           "FROM Bank_Entry AS be "
-                           "JOIN Bank_Master AS bm ON bm.BankId = be.BankId "
-                           "JOIN Currency_Master AS cm ON cm.CurrencyId = be.CurrencyId "
-                           "ORDER BY be.EntryDate DESC, be.EntryId DESC")
-                .arg(QLatin1String(PayNameSql),
-                     shownColumns(engine, QStringLiteral("be.EntryDate"), QStringLiteral("be.ChequeNo"),
-                                  QStringLiteral("be.ChequeDate"))),
-            {}};
+    return {paymentListSql(engine, QString(), true), {}};
+}
+
+db::Statement paymentListRows(db::Engine engine)
+{
+    return {paymentListSql(engine, QString(), false), {}};
+}
+
+db::Statement paymentListEntry(db::Engine engine, int entryId)
+{
+    return {paymentListSql(engine, QStringLiteral("WHERE be.EntryId = ?"), false), {entryId}};
 }
 
 db::Statement allEntries()
 {
     return {QStringLiteral("SELECT * FROM Bank_Entry"), {}};
+}
+
+db::Statement entryById(int entryId)
+{
+    return {QStringLiteral("SELECT * FROM Bank_Entry WHERE EntryId = ?"), {entryId}};
 }
 
 db::Statement distinctPayees()

@@ -40,8 +40,16 @@ db::Statement currencyById(int currencyId);
 // ChequeDateShown (dd/MM/yyyy and six digits, as the details show them); newest entry date first.
 // It writes PrintCheque through EntryId.
 db::Statement paymentList(db::Engine engine);
+// The payment list's rows without its ORDER BY, and that order as a row set puts them in: in
+// memory the order of a large register costs a fraction of what the engine takes for it.
+db::Statement paymentListRows(db::Engine engine);
+inline constexpr char PaymentListOrder[] = "EntryDate Desc, EntryId Desc";
+// The payment list's row of one entry (none when it is gone, or its bank or currency is).
+db::Statement paymentListEntry(db::Engine engine, int entryId);
 // Every entry, all columns (the editable set of the payment form and the import).
 db::Statement allEntries();
+// The entry with this key, all columns (the payment shown).
+db::Statement entryById(int entryId);
 // Each payee pair used before, Pay1 not empty.
 db::Statement distinctPayees();
 // One row (max(ChequeNo), EntryId) for the bank's latest entry, or none.

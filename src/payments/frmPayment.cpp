@@ -463,22 +463,39 @@ void frmPayment::onLoad()
     m_rsEntry = std::make_unique<Recordset>();
     m_cn = std::make_unique<db::Connection>(data::openDatabase(forms::FormResources::current().ConnectionString));
     m_register = std::make_unique<data::PrintRegister>(*m_cn);
-    m_rsList->open(*m_cn, data::Statements::paymentList(m_cn->engine()));
+    m_rsList->open(*m_cn, data::Statements::paymentListRows(m_cn->engine()),
+                   QLatin1String(data::Statements::PaymentListOrder));
     TDBGrid1->setDataSource(m_rsList.get());
-    m_rsEntry->open(*m_cn, data::Statements::allEntries());
-    // Every entry written re-reads the list, which then shows it in its place.
+    // The shown payment is read by its key as it is shown: no second copy of every entry.
+    m_rsEntry->open(*m_cn, data::Statements::newEntries());
+    // An entry written is read again into the list, which then shows it in its place.
     const auto written = [this](int row) {
+        m_payees.add(PayeeChoices::joined(m_rsEntry->valueAt(row, m_rsEntry->fieldIndex(column("Pay1"))).toString(),
+                                          m_rsEntry->valueAt(row, m_rsEntry->fieldIndex(column("Pay2"))).toString()));
+        if (m_payeeReplaced)
+            m_payees.remove(*m_payeeReplaced);
+        m_payeeReplaced.reset();
         guarded([&] { keepSpoiledLeaf(row); });
-        requeryList(m_rsEntry->valueAt(row, m_rsEntry->fieldIndex(column("EntryId"))).toInt());
+        refreshListEntry(m_rsEntry->valueAt(row, m_rsEntry->fieldIndex(column("EntryId"))).toInt());
     };
     connect(m_rsEntry.get(), &Recordset::rowInserted, this, written);
     connect(m_rsEntry.get(), &Recordset::rowChanged, this, written);
+    readPayees();
     // From here on other desks' saves are noticed (the first call answers false).
     m_cn->changedElsewhere();
     frame()->installEventFilter(this);
     ClearField();
     PopulateCombo();
     listRowChanged();
+}
+
+void frmPayment::readPayees()
+{
+    // From the list's rows, read already: grouping every payment again would double the opening.
+    m_payees.clear();
+    const int payName = m_rsList->fieldIndex(column("PayName"));
+    for (int row = 0; row < m_rsList->recordCount(); ++row)
+        m_payees.add(m_rsList->displayText(row, payName));
 }
 
 void frmPayment::onUnload()
@@ -488,6 +505,7 @@ void frmPayment::onUnload()
     m_rsList.reset();
     m_rsEntry.reset();
     m_rsTemp.reset();
+    m_batchLookups.reset();
     m_register.reset();
     m_cn.reset();
 }
@@ -518,14 +536,11 @@ void frmPayment::PopulateCombo()
                                  m_rsTemp->value(column("CurrencyId")));
         }
 
-        // The payees used before, as the list shows them: a two-line payee joined by one space.
+        // The payees used before, kept since the form read them: grouping every payment again
+        // for each new entry would take seconds in a large register.
         cmbPay1->clear();
-        m_rsTemp->open(cn, data::Statements::distinctPayees());
-        for (; !m_rsTemp->isEOF(); m_rsTemp->moveNext()) {
-            const QString pay2 = m_rsTemp->value(1).toString();
-            const QString pay1 = m_rsTemp->value(0).toString();
-            cmbPay1->addItem(pay2.isEmpty() ? pay1 : pay1 + QLatin1Char(' ') + pay2, 0);
-        }
+        for (const QString &payee : m_payees.texts())
+            cmbPay1->addItem(payee, 0);
     });
 }
 
@@ -536,12 +551,28 @@ void frmPayment::bankChosen()
     const int bankId = cmbBankName->id().toInt();
     if (!cmdEdit->isEnabled())
         suggestChequeNo(bankId);
-    m_rsTemp->open(connection(), data::Statements::bankById(bankId));
-    if (m_rsTemp->isEOF())
+    const Recordset *bank = bankRow(bankId);
+    if (!bank)
         return;
-    applyLayout(*m_rsTemp);
-    cmbCurrecny->goToItem(m_rsTemp->value(column("CurrencyId")).toInt());
+    applyLayout(*bank);
+    cmbCurrecny->goToItem(bank->value(column("CurrencyId")).toInt());
     currencyChosen();
+}
+
+const Recordset *frmPayment::bankRow(int bankId)
+{
+    Recordset *bank = m_rsTemp.get();
+    if (m_batchLookups) {
+        std::unique_ptr<Recordset> &kept = m_batchLookups->banks[bankId];
+        if (!kept) {
+            kept = std::make_unique<Recordset>();
+            kept->open(connection(), data::Statements::bankById(bankId));
+        }
+        bank = kept.get();
+    } else {
+        bank->open(connection(), data::Statements::bankById(bankId));
+    }
+    return bank->isEOF() ? nullptr : bank;
 }
 
 void frmPayment::suggestChequeNo(int bankId)
@@ -635,11 +666,20 @@ std::optional<frmPayment::Currency> frmPayment::selectedCurrency()
 {
     if (m_bLoading == -1 || cmbCurrecny->listIndex() == -1)
         return std::nullopt;
-    m_rsTemp->open(connection(), data::Statements::currencyById(cmbCurrecny->id().toInt()));
-    if (m_rsTemp->isEOF())
-        return std::nullopt;
-    return Currency{m_rsTemp->value(column("Currecny")).toString(), m_rsTemp->value(column("SubCurrency")).toString(),
-                    qint16(m_rsTemp->value(column("CalcMillion")).toInt())};
+    const int currencyId = cmbCurrecny->id().toInt();
+    if (m_batchLookups) {
+        if (const auto kept = m_batchLookups->currencies.find(currencyId); kept != m_batchLookups->currencies.end())
+            return kept->second;
+    }
+    std::optional<Currency> currency;
+    m_rsTemp->open(connection(), data::Statements::currencyById(currencyId));
+    if (!m_rsTemp->isEOF())
+        currency = Currency{m_rsTemp->value(column("Currecny")).toString(),
+                            m_rsTemp->value(column("SubCurrency")).toString(),
+                            qint16(m_rsTemp->value(column("CalcMillion")).toInt())};
+    if (m_batchLookups)
+        m_batchLookups->currencies.emplace(currencyId, currency);
+    return currency;
 }
 
 void frmPayment::currencyChosen()
@@ -867,6 +907,10 @@ void frmPayment::AddToDatabase()
 {
     // A failure goes to the caller, which then writes nothing of the row.
     Recordset &rs = *m_rsEntry;
+    // The payee an update replaces leaves the payee choices once the update is written.
+    m_payeeReplaced.reset();
+    if (rs.editMode() == Recordset::EditMode::None)
+        m_payeeReplaced = PayeeChoices::joined(rs.value(column("Pay1")).toString(), rs.value(column("Pay2")).toString());
     rs.setValue(column("BankId"), cmbBankName->id());
     rs.setValue(column("ChequeNo"), txtChequeNo->text());
     rs.setValue(column("EntryDate"), dtpEntryDate->date());
@@ -1018,12 +1062,14 @@ void frmPayment::deleteClicked()
         return;
     if (ui::msgBox(deleteQuestion(), MsgButtons::YesNo, MsgIcon::None, form()) != MsgAnswer::Yes)
         return;
+    const int entryId = currentEntryId();
+    const QString payee =
+        PayeeChoices::joined(m_rsEntry->value(column("Pay1")).toString(), m_rsEntry->value(column("Pay2")).toString());
     m_rsEntry->deleteCurrent();
+    m_payees.remove(payee);
     ClearField();
-    {
-        QScopedValueRollback moving(m_movingList, true);
-        m_rsList->requery();
-    }
+    // The list drops the entry and goes to its first row, as a re-query would.
+    refreshListEntry(entryId);
     listRowChanged();
 }
 
@@ -1040,7 +1086,6 @@ void frmPayment::clearClicked()
 
 void frmPayment::requeryList(int entryId)
 {
-    // The entry is written whatever happens here: a failure is reported and the save goes on.
     guarded([&] {
         QScopedValueRollback moving(m_movingList, true);
         m_rsList->requery();
@@ -1048,6 +1093,17 @@ void frmPayment::requeryList(int entryId)
         // Hidden by the list's filter.
         if (m_rsList->isEOF())
             m_rsList->moveFirst();
+    });
+}
+
+void frmPayment::refreshListEntry(int entryId)
+{
+    // The entry is written whatever happens here: a failure is reported and the save goes on.
+    guarded([&] {
+        QScopedValueRollback moving(m_movingList, true);
+        // Only this entry is read again; the list's current row is then the entry, or its first
+        // row when the filter hides it.
+        m_rsList->refreshKey(entryId, data::Statements::paymentListEntry(m_cn->engine(), entryId));
     });
 }
 
@@ -1082,12 +1138,10 @@ void frmPayment::navigate(Move move)
 void frmPayment::showListEntry()
 {
     const int entryId = m_rsList->value(column("EntryId")).toInt();
-    m_rsEntry->moveFirst();
-    m_rsEntry->find(QStringLiteral("EntryId=%1").arg(entryId));
-    // The entries were read at load; the list is read again after every save and delete.
+    m_rsEntry->open(connection(), data::Statements::entryById(entryId));
     if (m_rsEntry->isEOF())
-        throw Error(QStringLiteral("This payment was entered elsewhere after the form was opened: close "
-                                   "the form and open it again to see it."),
+        throw Error(QStringLiteral("This payment was deleted elsewhere after the list was read: close "
+                                   "the form and open it again to see the payments as they are now."),
                     db::NoCurrentRow);
     insertValues();
 }
@@ -1154,9 +1208,16 @@ printing::ChequeFace frmPayment::face()
 void frmPayment::selectTicked()
 {
     connection(); // reports a database that did not open
+    // Banks and currencies are read once for the whole batch, not once per cheque.
+    m_batchLookups = std::make_unique<BatchLookups>();
     // The form loads each entry itself as the batch moves along the list.
     QScopedValueRollback moving(m_movingList, true);
     m_rsList->setFilter(QStringLiteral("PrintCheque=-1"));
+    // Their rows are read again after the batch, for the Printed column.
+    m_batchKeys.clear();
+    const int entryId = m_rsList->fieldIndex(column("EntryId"));
+    for (int row = 0; row < m_rsList->recordCount(); ++row)
+        m_batchKeys << m_rsList->valueAt(row, entryId);
     if (m_rsList->recordCount() > 0)
         m_rsList->moveFirst();
 }
@@ -1184,6 +1245,7 @@ void frmPayment::next()
 
 void frmPayment::clearSelection()
 {
+    m_batchLookups.reset();
     {
         QScopedValueRollback moving(m_movingList, true);
         // The filter bar shows no filter that no longer holds.
@@ -1241,9 +1303,21 @@ bool frmPayment::editPrintedEntry()
 
 void frmPayment::showPrinted()
 {
-    // The list's Printed column shows the cheques just printed.
-    if (m_rsList && m_rsList->isOpen() && hasCurrentRow())
-        requeryList(currentEntryId());
+    // The list's Printed column shows the cheques just printed: the batch's, or the shown one.
+    const QVariantList batch = std::exchange(m_batchKeys, {});
+    if (!m_rsList || !m_rsList->isOpen())
+        return;
+    if (!batch.isEmpty()) {
+        guarded([&] {
+            QScopedValueRollback moving(m_movingList, true);
+            const db::Engine engine = m_cn->engine();
+            m_rsList->refreshKeys(batch, [engine](const QVariant &key) {
+                return data::Statements::paymentListEntry(engine, key.toInt());
+            });
+        });
+    } else if (hasCurrentRow()) {
+        refreshListEntry(currentEntryId());
+    }
 }
 
 void frmPayment::printReport()

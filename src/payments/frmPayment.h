@@ -3,15 +3,18 @@
 #include "chequebook/TwipRect.h"
 #include "forms/DataForm.h"
 #include "payments/OverrunMarks.h"
+#include "payments/PayeeChoices.h"
 #include "printing/BankPrintStyle.h"
 #include "printing/ChequeSource.h"
 
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QVariantList>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 class QCheckBox;
 class QFrame;
@@ -170,6 +173,8 @@ private:
 
     db::Connection &connection() const;
     void PopulateCombo();
+    // The payees used before, taken once the list is read.
+    void readPayees();
 
     struct Currency
     {
@@ -189,6 +194,8 @@ private:
     void notOverChanged();
     // Steps of the bank choice.
     void suggestChequeNo(int bankId);
+    // The bank's row, or nullptr when it is not in the database.
+    const db::Recordset *bankRow(int bankId);
     // A cheque book's refusal of the typed number, or nothing.
     std::optional<QString> leafRefusal(int bankId, qint64 chequeNo);
     // The written entry's leaf is spoiled while it is cancelled, with the reason typed.
@@ -222,8 +229,12 @@ private:
     void enablePrint();
     // Moves the list as the navigation buttons do, then shows its entry.
     void navigate(Move move);
-    // Re-reads the list after an entry was written, keeping that entry current in it.
+    // Re-reads the whole list (saves made elsewhere), keeping that entry current in it.
     void requeryList(int entryId);
+    // Reads one entry into the list again after it was written or deleted here: it stands in its
+    // place under the list's filter and sort and is current, or the first row is when it is not
+    // shown.
+    void refreshListEntry(int entryId);
     // Runs a save (Save or Update); a cheque number another desk saved meanwhile, refused by the
     // server's unique rule, is told as the form's own check tells it, with a new number offered.
     void saveOrOfferNewNumber(const std::function<void()> &save);
@@ -249,6 +260,18 @@ private:
     std::unique_ptr<db::Recordset> m_rsList;
     std::unique_ptr<db::Recordset> m_rsEntry;
     std::unique_ptr<db::Recordset> m_rsTemp;
+    PayeeChoices m_payees;
+    // The payee of the entry an update is writing over.
+    std::optional<QString> m_payeeReplaced;
+    // While a batch prints: each bank and currency as first read in it.
+    struct BatchLookups
+    {
+        std::unordered_map<int, std::unique_ptr<db::Recordset>> banks;
+        std::unordered_map<int, std::optional<Currency>> currencies;
+    };
+    std::unique_ptr<BatchLookups> m_batchLookups;
+    // The entries of the last batch, read again into the list once it has printed.
+    QVariantList m_batchKeys;
     std::unique_ptr<data::PrintRegister> m_register;
     int m_leavesWarnedFor = 0; // the bank whose few leaves were told of while adding
     QString m_strSort;

@@ -7,8 +7,10 @@
 #include "chequebook/ChequePicture.h"
 #include "controls/host/AutoComboHost.h"
 #include "controls/host/ZelTextHost.h"
+#include "data/Statements.h"
 #include "forms/FormResources.h"
 #include "payments/frmPayment.h"
+#include "platform/db/Recordset.h"
 #include "platform/grid/DataGrid.h"
 #include "currency/frmCurrencyMaster.h"
 #include "platform/db/Transaction.h"
@@ -79,6 +81,12 @@ void clickCell(int row, int column)
 {
     QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
                       grid()->visualRect(grid()->model()->index(row, column)).center());
+}
+
+void clickHeader(int column)
+{
+    QHeaderView *header = grid()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(column) + 10, 5));
 }
 
 QPoint checkBoxCentre(int row, int column)
@@ -194,11 +202,13 @@ private slots:
     void editClearAndUpdate();
     void updateRefusedWhenChangedMeanwhile();
     void deleteAsksAndShowsTheNext();
+    void listAfterAChangeEqualsAFreshOpen_data();
+    void listAfterAChangeEqualsAFreshOpen();
     void navigation_data();
     void navigation();
     void printTickedOnlyInItsColumn();
     void filterBarNarrowsTheList();
-    void entryAddedElsewhereIsReported();
+    void entryDeletedElsewhereIsReported();
     void chequeNumberSavedMeanwhileElsewhere();
     void listReadsSavesFromElsewhereOnReturn();
     void missingDatabaseIsReported();
@@ -789,6 +799,109 @@ void TestPayment::deleteAsksAndShowsTheNext()
     QCOMPARE(form().sstab1->currentIndex(), 0);
 }
 
+void TestPayment::listAfterAChangeEqualsAFreshOpen_data()
+{
+    QTest::addColumn<QString>("filter"); // typed under "Pay Name"
+    QTest::addColumn<int>("sortColumn"); // header clicked; -1: none
+    QTest::addColumn<QString>("change");
+
+    QTest::newRow("add") << "" << -1 << "add";
+    QTest::newRow("add, hidden by the filter") << "R" << -1 << "add";
+    QTest::newRow("add, sorted by amount") << "" << 4 << "add";
+    QTest::newRow("amount, sorted by amount") << "" << 4 << "amount";
+    QTest::newRow("cheque number, sorted by it") << "R" << 2 << "cheque";
+    QTest::newRow("payee, sorted by payee") << "" << 6 << "payee";
+    QTest::newRow("payee, hidden by the filter") << "R" << 4 << "payee";
+    QTest::newRow("delete") << "" << -1 << "delete";
+    QTest::newRow("delete, filtered and sorted") << "R" << 6 << "delete";
+}
+
+// After a save or a delete the list holds what opening it afresh under the same filter and sort
+// gives, standing on the entry written, or on its first row when that is hidden or deleted.
+void TestPayment::listAfterAChangeEqualsAFreshOpen()
+{
+    QFETCH(QString, filter);
+    QFETCH(int, sortColumn);
+    QFETCH(QString, change);
+    const int alpha = addBank({QStringLiteral("Alpha Bank")});
+    const int beta = addBank({QStringLiteral("Beta Bank")});
+    const char *payees[] = {"Ram", "Rekha", "Sita", "Ram", "Mohan", "Ravi"};
+    for (int i = 0; i < 6; ++i)
+        addEntry({.bankId = i % 2 ? alpha : beta, .chequeNo = 100 + i, .entryDate = QDate(2024, 1, 1 + i % 3),
+                  .amount = QString::number(100 * (i % 4) + 5), .pay1 = QLatin1String(payees[i])});
+    open();
+    if (!filter.isEmpty()) {
+        click(grid()->filterCell(6));
+        type(filter);
+    }
+    if (sortColumn >= 0)
+        clickHeader(sortColumn);
+    const pq::db::Recordset &list = *form().rsList();
+    const int shownBefore = list.value(QStringLiteral("EntryId")).toInt();
+
+    if (change == QLatin1String("add")) {
+        click(form().cmdAdd);
+        choose(form().cmbBankName, QStringLiteral("Alpha"));
+        fill(form().cmbPay1, QStringLiteral("Zoe"));
+        fill(form().txtAmount, QStringLiteral("250"));
+        click(form().cmdAdd);
+    } else if (change == QLatin1String("delete")) {
+        m_dialogs->answer(MsgAnswer::Yes);
+        click(form().cmdDelete);
+    } else {
+        click(form().cmdEdit);
+        if (change == QLatin1String("amount"))
+            fill(form().txtAmount, QStringLiteral("99999"));
+        else if (change == QLatin1String("cheque"))
+            fill(form().txtChequeNo, QStringLiteral("1"));
+        else
+            fill(form().cmbPay1, QStringLiteral("Zoe"));
+        click(form().cmdEdit);
+    }
+    QCOMPARE(m_dialogs->messageTexts(), change == QLatin1String("delete") ? QStringList{"Delete Entry"} : QStringList());
+    QCOMPARE(form().mode(), DataForm::Mode::Browse);
+
+    pq::db::Recordset fresh;
+    fresh.open(*m_cn, pq::data::Statements::paymentList(m_cn->engine()));
+    fresh.setFilter(list.filter());
+    fresh.setSort(list.sort());
+    QCOMPARE(grid()->model()->rowCount(), fresh.recordCount());
+    for (int row = 0; row < fresh.recordCount(); ++row) {
+        for (int field = 0; field < fresh.fieldCount(); ++field)
+            QCOMPARE(list.displayText(row, field), fresh.displayText(row, field));
+    }
+    const int written = change == QLatin1String("add")
+        ? m_cn->scalar({QStringLiteral("SELECT max(EntryId) FROM Bank_Entry"), {}}).toInt()
+        : shownBefore;
+    QList<int> ids;
+    for (int row = 0; row < fresh.recordCount(); ++row)
+        ids << fresh.valueAt(row, 0).toInt();
+    const int expected = change != QLatin1String("delete") && ids.contains(written) ? written : ids.value(0);
+    QCOMPARE(list.value(QStringLiteral("EntryId")).toInt(), expected);
+    QCOMPARE(grid()->row(), int(ids.indexOf(expected)));
+    // The details keep the payment just written, even when the filter hides it in the list.
+    const int shown = change == QLatin1String("delete") ? expected : written;
+    QCOMPARE(form().txtChequeNo->text().toLongLong(), stored(shown, "ChequeNo").toLongLong());
+    QCOMPARE(form().cmbPay1->text().trimmed(), stored(shown, "Pay1").toString());
+    QCOMPARE(form().lblMessage->text(),
+             QStringLiteral("Record  %1   of   %2").arg(ids.indexOf(expected) + 1).arg(ids.size()));
+
+    // The payees offered next are those the payments now use.
+    pq::db::Recordset pairs;
+    pairs.open(*m_cn, pq::data::Statements::distinctPayees());
+    QStringList used;
+    for (; !pairs.isEOF(); pairs.moveNext())
+        used << pairs.value(0).toString();
+    // Offered in text order; a server's grouping gives its own order.
+    used.sort();
+    click(form().cmdAdd);
+    QStringList offered;
+    for (int i = 0; i < form().cmbPay1->listCount(); ++i)
+        offered << form().cmbPay1->list(i);
+    QCOMPARE(offered, used);
+    click(form().cmdClear);
+}
+
 void TestPayment::navigation_data()
 {
     QTest::addColumn<QStringList>("buttons");
@@ -873,27 +986,29 @@ void TestPayment::filterBarNarrowsTheList()
     QCOMPARE(m_dialogs->messageTexts(), QStringList());
 }
 
-void TestPayment::entryAddedElsewhereIsReported()
+void TestPayment::entryDeletedElsewhereIsReported()
 {
     const int a = addBank({QStringLiteral("Alpha Bank")});
-    addEntry({.bankId = a, .chequeNo = 11, .entryDate = QDate(2024, 1, 1)});
+    const int older = addEntry({.bankId = a, .chequeNo = 11, .entryDate = QDate(2024, 1, 1)});
     addEntry({.bankId = a, .chequeNo = 12, .entryDate = QDate(2024, 2, 1)});
     open();
-    // Another form adds the newest payment; deleting reads the list again, which opens on it.
+    // Another form deletes the older payment; the list still holds it until read again, and a
+    // payment added elsewhere does not show either.
+    Connection other = m_db->connect();
+    other.execute({QStringLiteral("DELETE FROM Bank_Entry WHERE EntryId = ?"), {older}});
     addEntry({.bankId = a, .chequeNo = 13, .entryDate = QDate(2024, 3, 1)});
 
-    m_dialogs->answer(MsgAnswer::Yes);
     m_dialogs->answer(MsgAnswer::Ok);
-    click(form().cmdDelete);
-    QCOMPARE(m_dialogs->messageTexts().last(),
-             QStringLiteral("This payment was entered elsewhere after the form was opened: close the form and "
-                            "open it again to see it."));
+    click(form().cmdNext);
+    QCOMPARE(m_dialogs->messageTexts(),
+             QStringList{QStringLiteral("This payment was deleted elsewhere after the list was read: close the form "
+                                        "and open it again to see the payments as they are now.")});
     QCOMPARE(grid()->model()->rowCount(), 2);
     QCOMPARE(form().txtChequeNo->text(), QStringLiteral("0"));
     QCOMPARE(form().mode(), DataForm::Mode::Browse);
     // The rest of the list still shows.
-    click(form().cmdNext);
-    QCOMPARE(form().txtChequeNo->text(), QStringLiteral("000011"));
+    click(form().cmdFirst);
+    QCOMPARE(form().txtChequeNo->text(), QStringLiteral("000012"));
 }
 
 // Two desks save the same cheque number of a bank at once: the other desk's row is written but not

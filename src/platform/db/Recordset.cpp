@@ -9,14 +9,21 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
+#include <bit>
+#include <limits>
+#include <numeric>
 #include <optional>
+#include <tuple>
 
 namespace pq::db {
 using namespace Qt::StringLiterals;
 namespace {
 
-// How a column's values are kept: one typed vector per column keeps 100,000 rows small.
+// How a column's values are kept: one typed vector per column keeps a million rows small. An
+// expression without a declared type (Var) keeps its texts like a text column and any other value
+// beside them, as read.
 enum class Storage { Int, Real, Text, Var };
 
 Storage storageOf(FieldType type)
@@ -42,10 +49,10 @@ struct Column
     std::vector<qint64> ints;
     std::vector<double> reals;
     std::vector<QString> texts;
-    std::vector<QVariant> vars;
     std::vector<quint8> nulls;
     // Rows whose value does not fit the column's type (text typed into a number column by another
-    // program), kept as read so they are shown, refused by a reader and matched by a write check.
+    // program; a number in a Var column), kept as read so they are shown, refused by a reader and
+    // matched by a write check.
     QHash<int, QVariant> foreign;
 
     const QVariant *foreignAt(int row) const
@@ -57,8 +64,8 @@ struct Column
     }
 };
 
-// Repeated texts (bank names, symbols) share one QString; columns of mostly distinct texts stop
-// trying after a while.
+// Repeated texts (bank names, symbols, payees paid again and again) share one QString; a column of
+// mostly distinct texts stops trying after a while.
 class Interner
 {
 public:
@@ -68,11 +75,13 @@ public:
             return QStringLiteral("");
         if (!m_active)
             return QString::fromUtf8(bytes);
+        ++m_lookups;
         const auto found = m_seen.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
         if (found != m_seen.cend())
             return *found;
         QString text = QString::fromUtf8(bytes);
-        if (m_seen.size() >= 512) {
+        // Judged once enough texts were seen: most of them new means little to share.
+        if (m_seen.size() >= MaxKept || (m_lookups >= 8192 && m_seen.size() * 2 > m_lookups)) {
             m_active = false;
             m_seen.clear();
         } else {
@@ -82,7 +91,9 @@ public:
     }
 
 private:
+    static constexpr qsizetype MaxKept = 65536;
     QHash<QByteArray, QString> m_seen;
+    qsizetype m_lookups = 0;
     bool m_active = true;
 };
 
@@ -163,6 +174,10 @@ struct Table
     std::vector<Column> columns;
     std::vector<quint8> deleted;
     int rows = 0;
+    // When the rows are put in order in memory: every row in that order (rows read again by their
+    // key are put in their place in it). Otherwise the rows stand in the order read.
+    bool ordered = false;
+    std::vector<int> order;
     QString name; // base table written to; empty: read-only (or in memory)
     int key = -1; // column holding that table's primary key
     bool canAdd = false;
@@ -174,8 +189,8 @@ struct Table
             switch (c.storage) {
             case Storage::Int: c.ints.push_back(0); break;
             case Storage::Real: c.reals.push_back(0); break;
-            case Storage::Text: c.texts.emplace_back(); break;
-            case Storage::Var: c.vars.emplace_back(); break;
+            case Storage::Text:
+            case Storage::Var: c.texts.emplace_back(); break;
             }
         }
         deleted.push_back(0);
@@ -191,9 +206,8 @@ struct Table
             return *value;
         switch (c.storage) {
         case Storage::Text:
-            return c.texts[size_t(row)];
         case Storage::Var:
-            return c.vars[size_t(row)];
+            return c.texts[size_t(row)];
         case Storage::Real:
             if (c.type == FieldType::Single)
                 return QVariant(float(c.reals[size_t(row)]));
@@ -219,8 +233,8 @@ struct Table
         if (const QVariant *value = c.foreignAt(row))
             return *value;
         switch (c.storage) {
-        case Storage::Text: return c.texts[size_t(row)];
-        case Storage::Var: return c.vars[size_t(row)];
+        case Storage::Text:
+        case Storage::Var: return c.texts[size_t(row)];
         case Storage::Real: return c.reals[size_t(row)];
         case Storage::Int: break;
         }
@@ -243,7 +257,12 @@ struct Table
             return;
         switch (c.storage) {
         case Storage::Text: c.texts[r] = value.toString(); return;
-        case Storage::Var: c.vars[r] = value; return;
+        case Storage::Var:
+            if (value.typeId() == QMetaType::QString)
+                c.texts[r] = value.toString();
+            else
+                c.foreign.insert(row, value);
+            return;
         case Storage::Real: c.reals[r] = value.toDouble(); return;
         case Storage::Int: break;
         }
@@ -291,9 +310,9 @@ struct Table
                 break;
             case Storage::Var:
                 if (kind == CellKind::Text)
-                    c.vars[r] = interners[i].text(rows.bytes(index));
+                    c.texts[r] = interners[i].text(rows.bytes(index));
                 else
-                    c.vars[r] = rows.variant(index);
+                    c.foreign.insert(row, rows.variant(index));
                 break;
             }
         }
@@ -337,7 +356,7 @@ struct Table
             return {};
         if (c.foreignAt(row))
             return FieldValue::displayText(cell(field, row));
-        if (c.storage == Storage::Text)
+        if (c.storage == Storage::Text || c.storage == Storage::Var)
             return c.texts[size_t(row)];
         if (c.storage == Storage::Int) {
             char16_t text[CellTextLength];
@@ -352,7 +371,7 @@ struct Table
         const Column &c = columns[size_t(field)];
         if (c.nulls[size_t(row)])
             return prefix.isEmpty();
-        if (c.storage == Storage::Text)
+        if (c.storage == Storage::Text || (c.storage == Storage::Var && !c.foreignAt(row)))
             return c.texts[size_t(row)].startsWith(prefix, Qt::CaseInsensitive);
         if (c.storage == Storage::Int) {
             char16_t text[CellTextLength];
@@ -406,9 +425,12 @@ struct Table
         case Storage::Text:
             return c.texts[size_t(a)].compare(c.texts[size_t(b)], Qt::CaseInsensitive);
         case Storage::Var:
+            // Two texts compare as their QVariants would: in every letter's case.
+            if (!c.foreignAt(a) && !c.foreignAt(b))
+                return c.texts[size_t(a)].compare(c.texts[size_t(b)]);
             break;
         }
-        const QPartialOrdering order = QVariant::compare(c.vars[size_t(a)], c.vars[size_t(b)]);
+        const QPartialOrdering order = QVariant::compare(cell(field, a), cell(field, b));
         if (order == QPartialOrdering::Less)
             return -1;
         if (order == QPartialOrdering::Greater)
@@ -481,31 +503,186 @@ bool matches(const Table &table, int row, const ResolvedTerm &term)
     return table.startsWith(term.field, row, term.prefix);
 }
 
+bool matchesAll(const Table &table, int row, const std::vector<ResolvedTerm> &terms)
+{
+    return std::all_of(terms.begin(), terms.end(), [&](const ResolvedTerm &term) { return matches(table, row, term); });
+}
+
 std::vector<int> filterRows(const Table &table, const std::vector<ResolvedTerm> &terms)
 {
     std::vector<int> rows;
     rows.reserve(size_t(table.rows));
-    for (int row = 0; row < table.rows; ++row) {
-        if (table.deleted[size_t(row)])
-            continue;
-        if (std::all_of(terms.begin(), terms.end(),
-                        [&](const ResolvedTerm &term) { return matches(table, row, term); }))
+    const auto take = [&](int row) {
+        if (!table.deleted[size_t(row)] && matchesAll(table, row, terms))
             rows.push_back(row);
+    };
+    if (!table.ordered) {
+        for (int row = 0; row < table.rows; ++row)
+            take(row);
+    } else {
+        for (int row : table.order)
+            take(row);
     }
     return rows;
 }
 
-std::vector<int> sortRows(const Table &table, std::vector<int> rows, const std::optional<ResolvedSort> &sort)
+// Negative, zero or positive as row a comes before, with or after row b in the row set's own
+// order: by its terms, then as read (a row read again comes after those it ties with).
+int compareInOrder(const Table &table, const std::vector<ResolvedSort> &order, int a, int b)
+{
+    for (const ResolvedSort &term : order) {
+        const int c = table.compare(term.field, a, b);
+        if (c != 0)
+            return term.descending ? -c : c;
+    }
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+// Row a before row b as the view shows them: by the sort, ties in the row set's order.
+bool viewLess(const Table &table, const std::optional<ResolvedSort> &sort, const std::vector<ResolvedSort> &order,
+              int a, int b)
 {
     if (sort) {
-        const int field = sort->field;
-        if (sort->descending)
-            std::stable_sort(rows.begin(), rows.end(),
-                             [&](int a, int b) { return table.compare(field, a, b) > 0; });
-        else
-            std::stable_sort(rows.begin(), rows.end(),
-                             [&](int a, int b) { return table.compare(field, a, b) < 0; });
+        const int c = table.compare(sort->field, a, b);
+        if (c != 0)
+            return sort->descending ? c > 0 : c < 0;
     }
+    return compareInOrder(table, order, a, b) < 0;
+}
+
+// One key per row (of rows) that orders as compare() does, nulls first, turned round for a
+// descending order: a million rows are sorted on such keys in a fraction of the time compare()
+// takes through the scattered columns. Nothing for a column holding values of mixed kinds, which
+// only compare() can order.
+std::optional<std::vector<qint64>> sortKeys(const Table &table, const ResolvedSort &term, const std::vector<int> &rows)
+{
+    const Column &c = table.columns[size_t(term.field)];
+    if (c.storage != Storage::Int && !c.foreign.isEmpty())
+        return std::nullopt;
+    std::vector<qint64> keys(rows.size(), std::numeric_limits<qint64>::min());
+    switch (c.storage) {
+    case Storage::Int:
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (!c.nulls[size_t(rows[i])])
+                keys[i] = c.ints[size_t(rows[i])];
+        }
+        break;
+    case Storage::Real:
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (c.nulls[size_t(rows[i])])
+                continue;
+            // The bits of a double, made to order as the numbers do (0 and -0 alike).
+            const double value = c.reals[size_t(rows[i])];
+            const qint64 bits = std::bit_cast<qint64>(value == 0 ? 0.0 : value);
+            keys[i] = bits < 0 ? bits ^ std::numeric_limits<qint64>::max() : bits;
+        }
+        break;
+    case Storage::Text:
+    case Storage::Var: {
+        // Each distinct text is ranked once; the texts a column repeats share their QString.
+        QHash<QString, int> ids;
+        std::vector<int> firstRow;
+        std::vector<int> idOf(rows.size(), -1);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const int row = rows[i];
+            if (c.nulls[size_t(row)])
+                continue;
+            const QString &text = c.texts[size_t(row)];
+            const auto found = ids.constFind(text);
+            if (found != ids.cend()) {
+                idOf[i] = *found;
+            } else {
+                idOf[i] = int(firstRow.size());
+                ids.insert(text, idOf[i]);
+                firstRow.push_back(row);
+            }
+        }
+        std::vector<int> byText(firstRow.size());
+        std::iota(byText.begin(), byText.end(), 0);
+        std::sort(byText.begin(), byText.end(), [&](int a, int b) {
+            return table.compare(term.field, firstRow[size_t(a)], firstRow[size_t(b)]) < 0;
+        });
+        std::vector<qint64> rank(firstRow.size());
+        for (size_t i = 0; i < byText.size(); ++i) {
+            // Texts compare() finds equal (letters in another case) share a rank.
+            const bool same = i > 0
+                && table.compare(term.field, firstRow[size_t(byText[i - 1])], firstRow[size_t(byText[i])]) == 0;
+            rank[size_t(byText[i])] = same ? rank[size_t(byText[i - 1])] : qint64(i);
+        }
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (idOf[i] >= 0)
+                keys[i] = rank[size_t(idOf[i])];
+        }
+        break;
+    }
+    }
+    if (term.descending) {
+        for (qint64 &key : keys)
+            key = ~key; // turns the order round without overflow
+    }
+    return keys;
+}
+
+// Sorts rows on up to two key columns, ties kept in the order given (a stable sort).
+std::vector<int> sortOnKeys(const std::vector<int> &rows, const std::vector<std::vector<qint64>> &keys)
+{
+    struct Keyed
+    {
+        qint64 key[2];
+        int at;
+    };
+    std::vector<Keyed> keyed(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        keyed[i] = {{keys.size() > 0 ? keys[0][i] : 0, keys.size() > 1 ? keys[1][i] : 0}, int(i)};
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+        return std::tie(a.key[0], a.key[1], a.at) < std::tie(b.key[0], b.key[1], b.at);
+    });
+    std::vector<int> sorted(rows.size());
+    for (size_t i = 0; i < keyed.size(); ++i)
+        sorted[i] = rows[size_t(keyed[i].at)];
+    return sorted;
+}
+
+std::vector<int> sortRows(const Table &table, std::vector<int> rows, const std::optional<ResolvedSort> &sort)
+{
+    if (!sort)
+        return rows;
+    if (std::optional<std::vector<qint64>> keys = sortKeys(table, *sort, rows))
+        return sortOnKeys(rows, {std::move(*keys)});
+    const int field = sort->field;
+    if (sort->descending)
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return table.compare(field, a, b) > 0; });
+    else
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return table.compare(field, a, b) < 0; });
+    return rows;
+}
+
+// "Col Desc, Col Asc, ...": the terms of a row set's own order.
+std::vector<ResolvedSort> resolveOrder(const Table &table, const QString &text)
+{
+    std::vector<ResolvedSort> order;
+    for (const QString &term : text.split(u',', Qt::SkipEmptyParts)) {
+        if (const std::optional<ResolvedSort> resolved = resolveSort(table, term))
+            order.push_back(*resolved);
+    }
+    return order;
+}
+
+// Every row in the order given; ties keep the order read.
+std::vector<int> orderRows(const Table &table, const std::vector<ResolvedSort> &order)
+{
+    std::vector<int> rows(size_t(table.rows));
+    std::iota(rows.begin(), rows.end(), 0);
+    if (order.size() <= 2) {
+        std::vector<std::vector<qint64>> keys;
+        for (const ResolvedSort &term : order) {
+            if (std::optional<std::vector<qint64>> termKeys = sortKeys(table, term, rows))
+                keys.push_back(std::move(*termKeys));
+        }
+        if (keys.size() == order.size())
+            return sortOnKeys(rows, keys);
+    }
+    std::sort(rows.begin(), rows.end(), [&](int a, int b) { return compareInOrder(table, order, a, b) < 0; });
     return rows;
 }
 
@@ -544,6 +721,9 @@ struct RecordsetData
     QString insertSql;
     QString readBackColumns;
 
+    // The order the rows are put in after reading, instead of the statement's.
+    QString orderText;
+
     void requireOpen() const
     {
         if (!open)
@@ -570,6 +750,23 @@ struct RecordsetData
         return view[size_t(row)];
     }
 
+    // A row read again by its key can be put in its place: the row set orders its rows itself and
+    // has a whole-number key. Otherwise the engine alone knows the place: all are read again.
+    bool placesRowsByKey() const
+    {
+        return table.ordered && table.key >= 0 && table.columns[size_t(table.key)].storage == Storage::Int;
+    }
+
+    // Adds the rows of a statement narrowed to some key to the table (not yet to any list).
+    void readAgain(const Statement &readBack, std::vector<Interner> &interners)
+    {
+        const std::unique_ptr<Rows> rows = connection->run(readBack.sql, readBack.params);
+        if (rows->columnCount() != int(table.columns.size()))
+            throw Error(QStringLiteral("The record read again does not have the list's fields."), SqlFailed);
+        while (rows->next())
+            table.loadRow(*rows, interners);
+    }
+
     Table load() const
     {
         Table fresh;
@@ -578,6 +775,10 @@ struct RecordsetData
         std::vector<Interner> interners(fresh.columns.size());
         while (rows->next())
             fresh.loadRow(*rows, interners);
+        if (!orderText.isEmpty()) {
+            fresh.ordered = true;
+            fresh.order = orderRows(fresh, resolveOrder(fresh, orderText));
+        }
         return fresh;
     }
 
@@ -612,11 +813,12 @@ Recordset::Recordset(QObject *parent) : QObject(parent), d(std::make_unique<Reco
 
 Recordset::~Recordset() = default;
 
-void Recordset::open(Connection &connection, const Statement &statement)
+void Recordset::open(Connection &connection, const Statement &statement, const QString &order)
 {
     auto fresh = std::make_unique<RecordsetData>();
     fresh->connection = connection.impl();
     fresh->statement = statement;
+    fresh->orderText = order;
     if (!fresh->connection || !fresh->connection->isOpen())
         throw Error(QStringLiteral("The database connection is closed."), NotOpen);
     fresh->table = fresh->load();
@@ -687,6 +889,126 @@ void Recordset::requery()
     s.filtered = std::move(filtered);
     s.view = std::move(view);
     s.pending.assign(s.table.columns.size(), std::nullopt);
+    s.position = 0;
+    emit rowsReset();
+    emit currentRowChanged(s.position);
+}
+
+void Recordset::refreshKey(const QVariant &key, const Statement &readBack)
+{
+    d->requireOpen();
+    RecordsetData &s = *d;
+    if (s.inMemory)
+        return;
+    if (!s.placesRowsByKey()) {
+        requery();
+        return;
+    }
+    const int keyField = s.table.key;
+    const std::vector<ResolvedSort> order = resolveOrder(s.table, s.orderText);
+
+    // The rows are read before anything changes: a failure leaves the list as it was.
+    Table &t = s.table;
+    std::vector<Interner> interners(t.columns.size());
+    const int first = t.rows;
+    s.readAgain(readBack, interners);
+    const int last = t.rows;
+
+    dropPending();
+    const Column &keyColumn = t.columns[size_t(keyField)];
+    const qint64 wanted = key.toLongLong();
+    const auto eraseFrom = [](std::vector<int> &rows, int row) {
+        const auto at = std::find(rows.begin(), rows.end(), row);
+        if (at == rows.end())
+            return -1;
+        const int index = int(at - rows.begin());
+        rows.erase(at);
+        return index;
+    };
+    for (int row = 0; row < first; ++row) {
+        if (t.deleted[size_t(row)] || keyColumn.nulls[size_t(row)] || keyColumn.ints[size_t(row)] != wanted)
+            continue;
+        t.deleted[size_t(row)] = 1;
+        eraseFrom(t.order, row);
+        if (eraseFrom(s.filtered, row) < 0)
+            continue;
+        const auto at = std::find(s.view.begin(), s.view.end(), row);
+        const int index = int(at - s.view.begin());
+        emit rowAboutToBeRemoved(index);
+        s.view.erase(at);
+        emit rowRemoved(index);
+    }
+
+    const auto inOrder = [&](int a, int b) { return compareInOrder(t, order, a, b) < 0; };
+    const auto inView = [&](int a, int b) { return viewLess(t, s.sort, order, a, b); };
+    int shownAt = -1;
+    for (int row = first; row < last; ++row) {
+        t.order.insert(std::upper_bound(t.order.begin(), t.order.end(), row, inOrder), row);
+        if (!matchesAll(t, row, s.terms))
+            continue;
+        s.filtered.insert(std::upper_bound(s.filtered.begin(), s.filtered.end(), row, inOrder), row);
+        const auto at = std::upper_bound(s.view.begin(), s.view.end(), row, inView);
+        shownAt = int(at - s.view.begin());
+        emit rowAboutToBeInserted(shownAt);
+        s.view.insert(at, row);
+        emit rowInserted(shownAt);
+    }
+    s.position = shownAt >= 0 ? shownAt : 0;
+    emit currentRowChanged(s.position);
+}
+
+void Recordset::refreshKeys(const QVariantList &keys, const std::function<Statement(const QVariant &)> &readBack)
+{
+    d->requireOpen();
+    RecordsetData &s = *d;
+    if (s.inMemory)
+        return;
+    if (!s.placesRowsByKey()) {
+        requery();
+        return;
+    }
+    const int keyField = s.table.key;
+    const std::vector<ResolvedSort> order = resolveOrder(s.table, s.orderText);
+    Table &t = s.table;
+    const int first = t.rows;
+    QSet<qint64> wanted;
+    std::vector<Interner> interners(t.columns.size());
+    for (const QVariant &key : keys) {
+        wanted.insert(key.toLongLong());
+        s.readAgain(readBack(key), interners);
+    }
+    const int last = t.rows;
+
+    // One pass over the rows held, then the new ones merged into each list in place.
+    dropPending();
+    const Column &keyColumn = t.columns[size_t(keyField)];
+    for (int row = 0; row < first; ++row) {
+        if (!keyColumn.nulls[size_t(row)] && wanted.contains(keyColumn.ints[size_t(row)]))
+            t.deleted[size_t(row)] = 1;
+    }
+    const auto gone = [&t](int row) { return t.deleted[size_t(row)] != 0; };
+    const auto inOrder = [&](int a, int b) { return compareInOrder(t, order, a, b) < 0; };
+    const auto inView = [&](int a, int b) { return viewLess(t, s.sort, order, a, b); };
+    const auto mergeIn = [](std::vector<int> &into, std::vector<int> rows, const auto &less) {
+        std::sort(rows.begin(), rows.end(), less);
+        const auto middle = into.insert(into.end(), rows.begin(), rows.end());
+        std::inplace_merge(into.begin(), middle, into.end(), less);
+    };
+    std::vector<int> added(size_t(last - first));
+    std::iota(added.begin(), added.end(), first);
+    std::vector<int> shown;
+    std::copy_if(added.begin(), added.end(), std::back_inserter(shown), [&](int row) { return matchesAll(t, row, s.terms); });
+    std::vector<int> filtered = s.filtered;
+    std::vector<int> view = s.view;
+    std::erase_if(t.order, gone);
+    std::erase_if(filtered, gone);
+    std::erase_if(view, gone);
+    mergeIn(t.order, added, inOrder);
+    mergeIn(filtered, shown, inOrder);
+    mergeIn(view, shown, inView);
+    emit rowsAboutToBeReset();
+    s.filtered = std::move(filtered);
+    s.view = std::move(view);
     s.position = 0;
     emit rowsReset();
     emit currentRowChanged(s.position);
@@ -1007,6 +1329,9 @@ void Recordset::update()
         s.table.loadRow(*readBack, interners);
         row = s.table.rows - 1;
     }
+    // Shown last, wherever its order would place it.
+    if (s.table.ordered)
+        s.table.order.push_back(row);
     const int at = int(s.view.size());
     emit rowAboutToBeInserted(at);
     s.filtered.push_back(row);

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 namespace pq::db {
@@ -44,8 +45,10 @@ public:
     ~Recordset() override;
 
     // Runs the statement and copies its rows; clears filter and sort; current: the first row, or
-    // EOF when there is none.
-    void open(Connection &connection, const Statement &statement);
+    // EOF when there is none. order ("EntryDate Desc, EntryId Desc"), when given, puts the rows in
+    // that order in memory in place of an ORDER BY, which a large table answers far slower; ties
+    // keep the order read.
+    void open(Connection &connection, const Statement &statement, const QString &order = QString());
     // An empty row set with these fields and no database behind it: rows are added, changed and
     // deleted in memory only.
     void openInMemory(const QList<FieldDefinition> &fields);
@@ -53,6 +56,17 @@ public:
     bool isOpen() const;
     // Runs the statement again; filter and sort stay in force; current: the first row.
     void requery();
+    // Reads the rows of one key again with readBack (the row set's statement narrowed to that key,
+    // same columns) in place of those held: a row the statement now returns is put in its place
+    // in the row set's order and under its filter and sort, one it no longer returns goes. So a
+    // save or a delete shows without every row read again. A row set opened without an order
+    // of its own is re-queried instead. Current: that row when it is shown, else the first row,
+    // as after a re-query.
+    void refreshKey(const QVariant &key, const Statement &readBack);
+    // The same for many keys at once (every entry a batch printed): one pass over the rows held,
+    // and the views told once that the rows changed. readBack gives each key's statement.
+    // Current: the first row.
+    void refreshKeys(const QVariantList &keys, const std::function<Statement(const QVariant &)> &readBack);
 
     int fieldCount() const;
     QString fieldName(int field) const;

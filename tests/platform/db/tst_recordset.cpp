@@ -238,6 +238,8 @@ private slots:
         QTest::newRow("money asc") << "Amount Asc" << Ids{5, 4, 2, 1, 3};
         QTest::newRow("money desc") << "Amount Desc" << Ids{1, 3, 2, 4, 5};
         QTest::newRow("text in any case") << "BankName Asc" << Ids{2, 3, 5, 1, 4};
+        QTest::newRow("text desc, ties in statement order") << "BankName Desc" << Ids{1, 4, 5, 2, 3};
+        QTest::newRow("expression's texts") << "PayName Asc" << Ids{3, 2, 1, 5, 4};
         QTest::newRow("empty dates first") << "ChequeDate Asc" << Ids{2, 4, 3, 5, 1};
         QTest::newRow("empty dates last") << "ChequeDate Desc" << Ids{5, 1, 3, 4, 2};
         QTest::newRow("no direction") << "ChequeNo" << Ids{1, 2, 5, 3, 4};
@@ -598,6 +600,154 @@ private slots:
             cheques << list.valueAt(row, list.fieldIndex(QStringLiteral("ChequeNo"))).toInt();
         QCOMPARE(cheques, (QList<int>{11, 12, 10}));
         QCOMPARE(list.absolutePosition(), 1);
+    }
+
+    // A save or a delete reads only its entry again: the list must then hold what a fresh open of
+    // the same statement under the same filter and sort holds, and stand on the entry (or on the
+    // first row when the entry is not shown).
+    void refreshKeyEqualsAFreshOpen_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QString>("change"); // a statement on entry ? (the sixth), or "add"
+        QTest::addColumn<bool>("shown");
+
+        const QString newDate = QStringLiteral("UPDATE Bank_Entry SET EntryDate = '2024-02-01' WHERE EntryId = ?");
+        const QString newPayee = QStringLiteral("UPDATE Bank_Entry SET Pay1 = 'Sita', Pay2 = '' WHERE EntryId = ?");
+        const QString newAmount = QStringLiteral("UPDATE Bank_Entry SET Amount = 10000 WHERE EntryId = ?");
+        const QString gone = QStringLiteral("DELETE FROM Bank_Entry WHERE EntryId = ?");
+        QTest::newRow("add, statement order") << "" << "" << "add" << true;
+        QTest::newRow("add among equal dates") << "" << "" << "add tie" << true;
+        QTest::newRow("add, filter hides it") << "PayName LIKE 'R*'" << "" << "add" << false;
+        QTest::newRow("add, sorted by amount") << "" << "Amount Desc" << "add" << true;
+        QTest::newRow("date moves it") << "" << "" << newDate << true;
+        QTest::newRow("date, sorted by date") << "" << "EntryDate Asc" << newDate << true;
+        QTest::newRow("date, sorted by payee") << "" << "PayName Asc" << newDate << true;
+        QTest::newRow("payee, sorted by payee") << "" << "PayName Desc" << newPayee << true;
+        QTest::newRow("payee, filter hides it") << "PayName LIKE 'R*'" << "Amount Asc" << newPayee << false;
+        QTest::newRow("payee, filter shows it") << "PayName LIKE 'S*'" << "" << newPayee << true;
+        QTest::newRow("amount, sorted by amount") << "BankName LIKE 'B*'" << "Amount Asc" << newAmount << true;
+        QTest::newRow("unchanged") << "" << "ChequeNo Desc" << "UPDATE Bank_Entry SET Narration = 'x' WHERE EntryId = ?"
+                                   << true;
+        QTest::newRow("deleted") << "" << "" << gone << false;
+        QTest::newRow("deleted, filtered and sorted") << "PayName LIKE 'R*'" << "Amount Desc" << gone << false;
+    }
+
+    void refreshKeyEqualsAFreshOpen()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, sort);
+        QFETCH(QString, change);
+        QFETCH(bool, shown);
+        TempDatabase db;
+        Connection c = db.connect();
+        const int b1 = TempDatabase::addBank(c, QStringLiteral("Bank One"));
+        const int b2 = TempDatabase::addBank(c, QStringLiteral("Bank Two"));
+        const char *payees[] = {"Ram", "Rekha", "Sita", "Ram", "Mohan", "Rani", "Ravi", "Anil"};
+        Ids ids;
+        for (int i = 0; i < 8; ++i)
+            ids << TempDatabase::addEntry(c, {.bankId = i % 3 ? b1 : b2, .chequeNo = 100 + i,
+                                              .entryDate = QDate(2024, 1, 1 + i % 4),
+                                              .amount = QString::number(50 * (i % 5) + 1),
+                                              .pay1 = QLatin1String(payees[i])});
+        Recordset list;
+        list.open(c, Statements::paymentListRows(c.engine()), QLatin1String(Statements::PaymentListOrder));
+        list.setFilter(filter);
+        list.setSort(sort);
+        list.moveLast();
+
+        Connection other = db.connect();
+        int entry = ids[5];
+        if (change.startsWith(QLatin1String("add")))
+            entry = TempDatabase::addEntry(other, {.bankId = b1, .chequeNo = 200,
+                                                   .entryDate = QDate(2024, 1, change.endsWith(QLatin1String("tie")) ? 2 : 9),
+                                                   .amount = QStringLiteral("120"),
+                                                   .pay1 = QStringLiteral("Zoe")});
+        else
+            other.execute({change, {entry}});
+        list.refreshKey(entry, Statements::paymentListEntry(c.engine(), entry));
+
+        // The engine's own order of the statement.
+        Recordset fresh;
+        fresh.open(c, Statements::paymentList(c.engine()));
+        fresh.setFilter(filter);
+        fresh.setSort(sort);
+        QCOMPARE(list.recordCount(), fresh.recordCount());
+        for (int row = 0; row < fresh.recordCount(); ++row) {
+            for (int field = 0; field < fresh.fieldCount(); ++field)
+                QCOMPARE(list.displayText(row, field), fresh.displayText(row, field));
+        }
+        if (shown)
+            QCOMPARE(list.value(QStringLiteral("EntryId")).toInt(), entry);
+        else
+            QCOMPARE(list.absolutePosition(), fresh.recordCount() > 0 ? 1 : 0);
+        // Put in its place, the row stays there for the next filter and sort.
+        list.setFilter(QString());
+        list.setSort(QString());
+        fresh.setFilter(QString());
+        fresh.setSort(QString());
+        QCOMPARE(entryIds(list), entryIds(fresh));
+    }
+
+    // Many keys at once (the entries a batch printed): changed, deleted and added rows alike.
+    void refreshKeysEqualsAFreshOpen_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("sort");
+        QTest::newRow("statement order") << "" << "";
+        QTest::newRow("filtered, sorted by payee") << "PayName LIKE 'R*'" << "PayName Desc";
+        QTest::newRow("sorted by date") << "" << "EntryDate Asc";
+    }
+
+    void refreshKeysEqualsAFreshOpen()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, sort);
+        TempDatabase db;
+        Connection c = db.connect();
+        const int bank = TempDatabase::addBank(c, QStringLiteral("Bank"));
+        const char *payees[] = {"Ram", "Rekha", "Sita", "Ram", "Mohan", "Rani"};
+        Ids ids;
+        for (int i = 0; i < 6; ++i)
+            ids << TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 100 + i, .entryDate = QDate(2024, 1, 1 + i % 3),
+                                              .pay1 = QLatin1String(payees[i])});
+        Recordset list;
+        list.open(c, Statements::paymentListRows(c.engine()), QLatin1String(Statements::PaymentListOrder));
+        list.setFilter(filter);
+        list.setSort(sort);
+
+        c.execute({QStringLiteral("UPDATE Bank_Entry SET EntryDate = '2024-02-01', Pay1 = 'Zoe' WHERE EntryId = ?"), {ids[1]}});
+        c.execute({QStringLiteral("UPDATE Bank_Entry SET Pay1 = 'Ravi' WHERE EntryId = ?"), {ids[2]}});
+        c.execute({QStringLiteral("DELETE FROM Bank_Entry WHERE EntryId = ?"), {ids[4]}});
+        const int added = TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 200, .entryDate = QDate(2024, 1, 2),
+                                                     .pay1 = QStringLiteral("Rita")});
+        list.refreshKeys({ids[1], ids[2], ids[4], added},
+                         [&c](const QVariant &key) { return Statements::paymentListEntry(c.engine(), key.toInt()); });
+
+        Recordset fresh;
+        fresh.open(c, Statements::paymentList(c.engine()));
+        fresh.setFilter(filter);
+        fresh.setSort(sort);
+        QCOMPARE(entryIds(list), entryIds(fresh));
+        for (int row = 0; row < fresh.recordCount(); ++row) {
+            for (int field = 0; field < fresh.fieldCount(); ++field)
+                QCOMPARE(list.displayText(row, field), fresh.displayText(row, field));
+        }
+        QCOMPARE(list.absolutePosition(), fresh.recordCount() > 0 ? 1 : 0);
+    }
+
+    // Without an order of its own the row set cannot place a row: it reads them all again.
+    void refreshKeyWithoutAnOrderReadsAll()
+    {
+        TempDatabase db;
+        Connection c = db.connect();
+        const int bank = TempDatabase::addBank(c, QStringLiteral("Bank"));
+        const int first = TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 1});
+        Recordset list;
+        list.open(c, Statements::paymentList(c.engine()));
+        const int elsewhere = TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 2});
+        list.refreshKey(first, Statements::paymentListEntry(c.engine(), first));
+        QCOMPARE(entryIds(list), (Ids{elsewhere, first}));
     }
 
     // The import's grid rows live in a row set with no table behind it.
