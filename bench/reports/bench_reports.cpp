@@ -7,6 +7,7 @@
 #include "data/Statements.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "platform/printer/PrintPreview.h"
 #include "platform/printer/QtPrinter.h"
 #include "reports/PaymentReport.h"
 
@@ -94,5 +95,11 @@ BENCHMARK(BM_LayOutPages)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char **argv)
 {
     return runBenchmarks(
-        argc, argv, [] { fixture = std::make_unique<Fixture>(); }, [] { fixture.reset(); });
+        argc, argv,
+        [] {
+            // The report straight to its PDF: the preview would wait for a person.
+            pq::printer::setPreviewWanted(false);
+            fixture = std::make_unique<Fixture>();
+        },
+        [] { fixture.reset(); });
 }
