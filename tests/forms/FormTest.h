@@ -69,6 +69,14 @@ inline void fill(QWidget *host, const QString &text)
         type(text);
 }
 
+// Types the beginning of an item into a choice box, which completes and selects it; Enter then
+// moves on to the next control.
+inline void choose(QWidget *box, const QString &start)
+{
+    fill(box, start);
+    press(Qt::Key_Return);
+}
+
 inline bool hasFocus(QWidget *host)
 {
     return QApplication::focusWidget() && host->isAncestorOf(QApplication::focusWidget());

@@ -36,7 +36,6 @@
 
 using namespace pq::chequebook;
 using pq::app::MDIForm1;
-using pq::controls::AutoComboHost;
 using pq::db::Connection;
 using pq::forms::DataForm;
 using pq::payments::frmPayment;
@@ -51,14 +50,6 @@ namespace {
 frmPayment &form()
 {
     return frmPayment::instance();
-}
-
-// Types the beginning of an item into a choice box, which completes and selects it; Enter then
-// moves on to the next control.
-void choose(AutoComboHost *box, const QString &start)
-{
-    fill(box, start);
-    press(Qt::Key_Return);
 }
 
 pq::grid::DataGrid *grid()

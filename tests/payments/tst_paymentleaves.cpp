@@ -21,7 +21,6 @@
 
 using namespace pq::chequebook;
 using pq::app::MDIForm1;
-using pq::controls::AutoComboHost;
 using pq::forms::DataForm;
 using pq::payments::frmPayment;
 using pq::ui::Message;
@@ -35,12 +34,6 @@ namespace {
 frmPayment &form()
 {
     return frmPayment::instance();
-}
-
-void choose(AutoComboHost *box, const QString &start)
-{
-    fill(box, start);
-    press(Qt::Key_Return);
 }
 
 QString cell(int row, int column)
