@@ -77,7 +77,7 @@ void residentMemoryOfRows(benchmark::State &state)
         malloc_trim(0);
         const double before = residentMegabytes();
         auto rs = std::make_unique<pq::db::Recordset>();
-        rs->open(f.connection, pq::data::Statements::paymentList(f.connection.engine()));
+        rs->open(f.connection, pq::data::Statements::paymentList());
         grown = residentMegabytes() - before;
         benchmark::DoNotOptimize(rs->recordCount());
     }
@@ -94,7 +94,7 @@ void rawStepping(benchmark::State &state)
     sqlite3_key(db, key.constData(), int(key.size()));
     // The same page cache as a Connection, so that only the copying into rows is compared.
     sqlite3_exec(db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
-    const QByteArray sql = pq::data::Statements::paymentList(pq::db::Engine::SQLCipher).sql.toUtf8();
+    const QByteArray sql = pq::data::Statements::paymentList().sql.toUtf8();
     for (auto _ : state) {
         sqlite3_stmt *stmt = nullptr;
         sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
@@ -124,7 +124,7 @@ void recordsetOpen(benchmark::State &state)
     Fixture &f = fixture();
     for (auto _ : state) {
         pq::db::Recordset rs;
-        rs.open(f.connection, pq::data::Statements::paymentList(f.connection.engine()));
+        rs.open(f.connection, pq::data::Statements::paymentList());
         if (rs.recordCount() != Payments)
             state.SkipWithError("wrong row count");
     }
@@ -135,7 +135,7 @@ BENCHMARK(recordsetOpen)->Unit(benchmark::kMillisecond);
 struct OpenList
 {
     pq::db::Recordset rs;
-    OpenList() { rs.open(fixture().connection, pq::data::Statements::paymentList(fixture().connection.engine())); }
+    OpenList() { rs.open(fixture().connection, pq::data::Statements::paymentList()); }
 };
 
 void filterTwoColumns(benchmark::State &state, const char *expression)

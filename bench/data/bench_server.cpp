@@ -122,7 +122,7 @@ void paymentFormOpen(benchmark::State &state)
     for (auto _ : state) {
         pq::db::Connection c = db->connect();
         pq::db::Recordset list;
-        list.open(c, pq::data::Statements::paymentList(c.engine()));
+        list.open(c, pq::data::Statements::paymentList());
         pq::db::Recordset entries;
         entries.open(c, pq::data::Statements::allEntries());
         pq::db::Recordset banks;
@@ -147,7 +147,7 @@ void saveAndRefreshList(benchmark::State &state)
     TempDatabase *db = database(onServer);
     pq::db::Connection c = db->connect();
     pq::db::Recordset list;
-    list.open(c, pq::data::Statements::paymentList(c.engine()));
+    list.open(c, pq::data::Statements::paymentList());
     pq::db::Recordset entries;
     entries.open(c, pq::data::Statements::newEntries());
     // Numbers new to the bank on every run of this benchmark.

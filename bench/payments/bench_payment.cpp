@@ -247,7 +247,7 @@ int shownEntryId()
 // What the form reads when it opens with its first entry shown.
 void rawOpen(RawDatabase &raw, int firstEntry)
 {
-    raw.run(S::paymentListRows(pq::db::Engine::SQLCipher));
+    raw.run(S::paymentListRows());
     raw.run(S::bankList());
     raw.run(S::currencyChoice());
     raw.run(S::entryById(firstEntry));
@@ -381,7 +381,7 @@ void BM_Save(benchmark::State &state)
                                            {}});
         raw.run(QStringLiteral("COMMIT"));
         raw.run(S::entryById(shown));
-        raw.run(S::paymentListEntry(pq::db::Engine::SQLCipher, shown));
+        raw.run(S::paymentListEntry(shown));
     });
     raw.run(pq::db::Statement{QStringLiteral("DELETE FROM Bank_Entry WHERE EntryId > ?"), {lastBefore}});
 }
@@ -405,7 +405,7 @@ void BM_Delete(benchmark::State &state)
         raw.run(QStringLiteral("BEGIN IMMEDIATE"));
         raw.run(pq::db::Statement{QStringLiteral("DELETE FROM Bank_Entry WHERE EntryId = ?"), {last}});
         raw.run(QStringLiteral("COMMIT"));
-        raw.run(S::paymentListEntry(pq::db::Engine::SQLCipher, last));
+        raw.run(S::paymentListEntry(last));
     });
     raw.run(pq::db::Statement{QStringLiteral("DELETE FROM Bank_Entry WHERE EntryId > ?"), {lastBefore}});
 }

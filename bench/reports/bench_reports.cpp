@@ -51,7 +51,7 @@ struct Fixture
             }
             transaction.commit();
         }
-        list.open(connection, pq::data::Statements::paymentList(connection.engine()));
+        list.open(connection, pq::data::Statements::paymentList());
     }
 };
 

@@ -2,6 +2,9 @@
 
 #include "data/Dialect.h"
 
+#include <QDate>
+#include <algorithm>
+
 namespace pq::data::Statements {
 
 db::Statement bankList()
@@ -51,23 +54,61 @@ QString shownColumns(db::Engine engine, const QString &entryDate, const QString 
              Dialect::shownDate(engine, chequeDate));
 }
 
-// The payment list, narrowed by a condition on its tables when where is not empty.
-QString paymentListSql(db::Engine engine, const QString &where, bool ordered)
+void putDigits(char16_t *out, quint64 number, int width)
 {
-    // The dates and the cheque number also come as the payment's details show them, for the list
-    // to show and filter.
+    for (int i = width - 1; i >= 0; --i, number /= 10)
+        out[i] = char16_t(u'0' + number % 10);
+}
+
+// dd/MM/yyyy, as the payment's details show a date.
+int shownDate(qint64 julianDay, char16_t *out)
+{
+    int y = 0, m = 0, d = 0;
+    QDate::fromJulianDay(julianDay).getDate(&y, &m, &d);
+    putDigits(out, quint64(d), 2);
+    out[2] = u'/';
+    putDigits(out + 3, quint64(m), 2);
+    out[5] = u'/';
+    putDigits(out + 6, quint64(y), 4);
+    return 10;
+}
+
+// At least six digits, as the details show a cheque number.
+int shownChequeNo(qint64 number, char16_t *out)
+{
+    int at = 0;
+    if (number < 0)
+        out[at++] = u'-';
+    const quint64 magnitude = number < 0 ? quint64(0) - quint64(number) : quint64(number);
+    int digits = 1;
+    for (quint64 rest = magnitude / 10; rest > 0; rest /= 10)
+        ++digits;
+    const int width = std::max(digits, 6 - at);
+    putDigits(out + at, magnitude, width);
+    return at + width;
+}
+
+// The dates and the cheque number also as the payment's details show them, for the list to show
+// and filter; written by the program, which is many times quicker at it than the engine.
+QList<db::ShownColumn> paymentListShown()
+{
+    return {{QStringLiteral("EntryDateShown"), QStringLiteral("EntryDate"), shownDate},
+            {QStringLiteral("ChequeNoShown"), QStringLiteral("ChequeNo"), shownChequeNo},
+            {QStringLiteral("ChequeDateShown"), QStringLiteral("ChequeDate"), shownDate}};
+}
+
+// The payment list, narrowed by a condition on its tables when where is not empty.
+QString paymentListSql(const QString &where, bool ordered)
+{
     return QStringLiteral("SELECT be.EntryId AS \"EntryId\", be.EntryDate AS \"EntryDate\", "
                           "be.ChequeNo AS \"ChequeNo\", be.ChequeDate AS \"ChequeDate\", be.Amount AS \"Amount\", "
                           "bm.BankName AS \"BankName\", cm.Symbol AS \"Symbol\", %1 AS \"PayName\", "
                           "be.PrintCheque AS \"PrintCheque\", be.CancledFlag AS \"CancledFlag\", "
-                          "(SELECT ep.Printed FROM Entry_Printed AS ep WHERE ep.EntryId = be.EntryId) AS \"Printed\", "
-                          "%2 "
+                          "(SELECT ep.Printed FROM Entry_Printed AS ep WHERE ep.EntryId = be.EntryId) AS \"Printed\" "
                           "FROM Bank_Entry AS be "
                           "JOIN Bank_Master AS bm ON bm.BankId = be.BankId "
-                          "JOIN Currency_Master AS cm ON cm.CurrencyId = be.CurrencyId%3%4")
+                          "JOIN Currency_Master AS cm ON cm.CurrencyId = be.CurrencyId%2%3")
         .arg(QLatin1String(PayNameSql),
-             shownColumns(engine, QStringLiteral("be.EntryDate"), QStringLiteral("be.ChequeNo"),
-                          QStringLiteral("be.ChequeDate")),
              where.isEmpty() ? QString() : QLatin1Char(' ') + where,
              // EntryId breaks ties between entries of one date: the later entry first.
              ordered ? QStringLiteral(" ORDER BY be.EntryDate DESC, be.EntryId DESC") : QString());
@@ -75,19 +116,19 @@ QString paymentListSql(db::Engine engine, const QString &where, bool ordered)
 
 } // namespace
 
-db::Statement paymentList(db::Engine engine)
+db::Statement paymentList()
 {
-    return {paymentListSql(engine, QString(), true), {}};
+    return {paymentListSql(QString(), true), {}, paymentListShown()};
 }
 
-db::Statement paymentListRows(db::Engine engine)
+db::Statement paymentListRows()
 {
-    return {paymentListSql(engine, QString(), false), {}};
+    return {paymentListSql(QString(), false), {}, paymentListShown()};
 }
 
-db::Statement paymentListEntry(db::Engine engine, int entryId)
+db::Statement paymentListEntry(int entryId)
 {
-    return {paymentListSql(engine, QStringLiteral("WHERE be.EntryId = ?"), false), {entryId}};
+    return {paymentListSql(QStringLiteral("WHERE be.EntryId = ?"), false), {entryId}, paymentListShown()};
 }
 
 db::Statement allEntries()

@@ -37,15 +37,16 @@ db::Statement currencyById(int currencyId);
 // The payment list: EntryId, EntryDate, ChequeNo, ChequeDate, Amount, BankName, Symbol, PayName,
 // PrintCheque, CancledFlag, Printed (when last printed, "2026-12-16 14:02", followed by " changed"
 // when the entry changed since; empty when never), then EntryDateShown, ChequeNoShown,
-// ChequeDateShown (dd/MM/yyyy and six digits, as the details show them); newest entry date first.
+// ChequeDateShown (dd/MM/yyyy and six digits, as the details show them, written by the row set);
+// newest entry date first.
 // It writes PrintCheque through EntryId.
-db::Statement paymentList(db::Engine engine);
+db::Statement paymentList();
 // The payment list's rows without its ORDER BY, and that order as a row set puts them in: in
 // memory the order of a large register costs a fraction of what the engine takes for it.
-db::Statement paymentListRows(db::Engine engine);
+db::Statement paymentListRows();
 inline constexpr char PaymentListOrder[] = "EntryDate Desc, EntryId Desc";
 // The payment list's row of one entry (none when it is gone, or its bank or currency is).
-db::Statement paymentListEntry(db::Engine engine, int entryId);
+db::Statement paymentListEntry(int entryId);
 // Every entry, all columns (the editable set of the payment form and the import).
 db::Statement allEntries();
 // The entry with this key, all columns (the payment shown).

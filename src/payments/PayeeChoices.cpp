@@ -13,9 +13,10 @@ QString PayeeChoices::joined(const QString &pay1, const QString &pay2)
     return pay1 + QLatin1Char(' ') + pay2;
 }
 
-void PayeeChoices::clear()
+void PayeeChoices::reset(QHash<QString, int> counts)
 {
-    m_counts.clear();
+    m_counts = std::move(counts);
+    m_counts.remove(QString());
 }
 
 void PayeeChoices::add(const QString &payee)

@@ -16,7 +16,8 @@ public:
     // The payee of an entry as the list shows it.
     static QString joined(const QString &pay1, const QString &pay2);
 
-    void clear();
+    // The payees and their counts as the list holds them.
+    void reset(QHash<QString, int> counts);
     // One entry more uses the payee; an empty one is never offered.
     void add(const QString &payee);
     // One entry less uses the payee; it goes with its last entry.

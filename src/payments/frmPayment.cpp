@@ -463,7 +463,7 @@ void frmPayment::onLoad()
     m_rsEntry = std::make_unique<Recordset>();
     m_cn = std::make_unique<db::Connection>(data::openDatabase(forms::FormResources::current().ConnectionString));
     m_register = std::make_unique<data::PrintRegister>(*m_cn);
-    m_rsList->open(*m_cn, data::Statements::paymentListRows(m_cn->engine()),
+    m_rsList->open(*m_cn, data::Statements::paymentListRows(),
                    QLatin1String(data::Statements::PaymentListOrder));
     TDBGrid1->setDataSource(m_rsList.get());
     // The shown payment is read by its key as it is shown: no second copy of every entry.
@@ -492,10 +492,7 @@ void frmPayment::onLoad()
 void frmPayment::readPayees()
 {
     // From the list's rows, read already: grouping every payment again would double the opening.
-    m_payees.clear();
-    const int payName = m_rsList->fieldIndex(column("PayName"));
-    for (int row = 0; row < m_rsList->recordCount(); ++row)
-        m_payees.add(m_rsList->displayText(row, payName));
+    m_payees.reset(m_rsList->textCounts(m_rsList->fieldIndex(column("PayName"))));
 }
 
 void frmPayment::onUnload()
@@ -1103,7 +1100,7 @@ void frmPayment::refreshListEntry(int entryId)
         QScopedValueRollback moving(m_movingList, true);
         // Only this entry is read again; the list's current row is then the entry, or its first
         // row when the filter hides it.
-        m_rsList->refreshKey(entryId, data::Statements::paymentListEntry(m_cn->engine(), entryId));
+        m_rsList->refreshKey(entryId, data::Statements::paymentListEntry(entryId));
     });
 }
 
@@ -1310,9 +1307,8 @@ void frmPayment::showPrinted()
     if (!batch.isEmpty()) {
         guarded([&] {
             QScopedValueRollback moving(m_movingList, true);
-            const db::Engine engine = m_cn->engine();
-            m_rsList->refreshKeys(batch, [engine](const QVariant &key) {
-                return data::Statements::paymentListEntry(engine, key.toInt());
+            m_rsList->refreshKeys(batch, [](const QVariant &key) {
+                return data::Statements::paymentListEntry(key.toInt());
             });
         });
     } else if (hasCurrentRow()) {

@@ -149,7 +149,7 @@ private slots:
         Connection c = db.connect();
         const int bank = TempDatabase::addBank(c, QStringLiteral("Bank"));
         TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 1, .pay1 = pay1, .pay2 = pay2});
-        for (const pq::db::Statement &statement : {Statements::paymentList(c.engine()), Statements::exportRows(c.engine())}) {
+        for (const pq::db::Statement &statement : {Statements::paymentList(), Statements::exportRows(c.engine())}) {
             Recordset rs;
             rs.open(c, statement);
             QCOMPARE(rs.value(QStringLiteral("PayName")).toString(), expected);
@@ -165,7 +165,7 @@ private slots:
         const int newest = TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 2, .entryDate = QDate(2024, 3, 1)});
         const int sameDay = TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 3, .entryDate = QDate(2024, 1, 5)});
         Recordset list;
-        list.open(c, Statements::paymentList(c.engine()));
+        list.open(c, Statements::paymentList());
         QStringList names;
         for (int field = 0; field < list.fieldCount(); ++field)
             names << list.fieldName(field);

@@ -853,7 +853,7 @@ void TestPayment::listAfterAChangeEqualsAFreshOpen()
     QCOMPARE(form().mode(), DataForm::Mode::Browse);
 
     pq::db::Recordset fresh;
-    fresh.open(*m_cn, pq::data::Statements::paymentList(m_cn->engine()));
+    fresh.open(*m_cn, pq::data::Statements::paymentList());
     fresh.setFilter(list.filter());
     fresh.setSort(list.sort());
     QCOMPARE(grid()->model()->rowCount(), fresh.recordCount());

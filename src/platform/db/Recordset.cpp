@@ -13,9 +13,12 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <optional>
+#include <string>
 #include <tuple>
+#include <utility>
 
 namespace pq::db {
 using namespace Qt::StringLiterals;
@@ -23,8 +26,9 @@ namespace {
 
 // How a column's values are kept: one typed vector per column keeps a million rows small. An
 // expression without a declared type (Var) keeps its texts like a text column and any other value
-// beside them, as read.
-enum class Storage { Int, Real, Text, Var };
+// beside them, as read. A shown column (ShownColumn) keeps nothing: its text is written from its
+// source column when asked for.
+enum class Storage { Int, Real, Text, Var, Shown };
 
 Storage storageOf(FieldType type)
 {
@@ -37,6 +41,116 @@ Storage storageOf(FieldType type)
     }
 }
 
+// A column's values in blocks of 64K rows: a million rows grow without copying those read before,
+// and never hold an old and a new array at once.
+template <typename T>
+class Blocks
+{
+public:
+    void push_back(T value)
+    {
+        if ((m_size & Mask) == 0)
+            m_blocks.push_back(std::make_unique_for_overwrite<T[]>(BlockSize));
+        (*this)[m_size++] = value;
+    }
+    T &operator[](size_t i) { return m_blocks[i >> Shift][i & Mask]; }
+    const T &operator[](size_t i) const { return m_blocks[i >> Shift][i & Mask]; }
+    size_t size() const { return m_size; }
+
+private:
+    static constexpr int Shift = 16;
+    static constexpr size_t BlockSize = size_t(1) << Shift;
+    static constexpr size_t Mask = BlockSize - 1;
+    std::vector<std::unique_ptr<T[]>> m_blocks;
+    size_t m_size = 0;
+};
+
+// A column's texts, each row holding the number of its text: repeated texts (bank names,
+// symbols, payees paid again and again) are kept once. A column of mostly distinct texts stops
+// looking for repeats after a while. Texts are found again by their bytes as read, through a table
+// that keeps each one's hash beside it, so that a miss rarely compares bytes.
+class TextPool
+{
+public:
+    TextPool() { m_texts.emplace_back(QStringLiteral("")); }
+
+    quint32 add(QByteArrayView bytes)
+    {
+        if (bytes.isEmpty())
+            return 0;
+        if (!m_sharing)
+            return append(QString::fromUtf8(bytes));
+        ++m_lookups;
+        const quint64 hash = hashOf(bytes);
+        size_t at = slotFor(hash);
+        for (; m_slots[at].id != 0; at = (at + 1) & (m_slots.size() - 1)) {
+            const Slot &slot = m_slots[at];
+            if (slot.hash == hash && QByteArrayView(m_bytes.data() + slot.offset, slot.length) == bytes)
+                return slot.id;
+        }
+        const quint32 id = append(QString::fromUtf8(bytes));
+        // Judged once enough texts were seen: most of them new means little to share.
+        if (m_kept >= MaxKept || (m_lookups >= 8192 && m_kept * 2 > m_lookups)) {
+            m_sharing = false;
+            m_slots = {};
+            m_bytes = {};
+            return id;
+        }
+        m_slots[at] = {hash, quint32(m_bytes.size()), quint32(bytes.size()), id};
+        m_bytes.append(bytes.data(), size_t(bytes.size()));
+        if (++m_kept * 2 > qsizetype(m_slots.size()))
+            grow();
+        return id;
+    }
+
+    // A text written by the program; an edit keeps its old text until the rows are read again.
+    quint32 add(const QString &text) { return text.isEmpty() ? 0 : append(text); }
+
+    const QString &at(quint32 id) const { return m_texts[id]; }
+    size_t size() const { return m_texts.size(); }
+
+private:
+    static constexpr qsizetype MaxKept = 65536;
+
+    struct Slot
+    {
+        quint64 hash = 0;
+        quint32 offset = 0; // of the text's bytes in m_bytes
+        quint32 length = 0;
+        quint32 id = 0; // 0: empty (the empty text never comes here)
+    };
+
+    static quint64 hashOf(QByteArrayView bytes) { return qHashBits(bytes.data(), size_t(bytes.size())); }
+    size_t slotFor(quint64 hash) const { return size_t(hash ^ (hash >> 29)) & (m_slots.size() - 1); }
+
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        for (const Slot &slot : old) {
+            if (slot.id == 0)
+                continue;
+            size_t at = slotFor(slot.hash);
+            while (m_slots[at].id != 0)
+                at = (at + 1) & (m_slots.size() - 1);
+            m_slots[at] = slot;
+        }
+    }
+
+    quint32 append(const QString &text)
+    {
+        m_texts.push_back(text);
+        return quint32(m_texts.size() - 1);
+    }
+
+    std::vector<QString> m_texts;
+    std::vector<Slot> m_slots = std::vector<Slot>(64);
+    std::string m_bytes;
+    qsizetype m_kept = 0;
+    qsizetype m_lookups = 0;
+    bool m_sharing = true;
+};
+
 struct Column
 {
     QString name;
@@ -46,14 +160,19 @@ struct Column
     QString baseColumn;
     bool isKey = false;     // primary key of its base table
     bool updatable = false; // may be assigned
-    std::vector<qint64> ints;
-    std::vector<double> reals;
-    std::vector<QString> texts;
-    std::vector<quint8> nulls;
+    Blocks<qint64> ints;
+    Blocks<double> reals;
+    Blocks<quint32> textIds;
+    TextPool pool;
+    Blocks<quint8> nulls;
+    int source = -1; // a shown column's source column
+    int (*format)(qint64, char16_t *) = nullptr;
     // Rows whose value does not fit the column's type (text typed into a number column by another
     // program; a number in a Var column), kept as read so they are shown, refused by a reader and
     // matched by a write check.
     QHash<int, QVariant> foreign;
+
+    const QString &text(int row) const { return pool.at(textIds[size_t(row)]); }
 
     const QVariant *foreignAt(int row) const
     {
@@ -62,39 +181,6 @@ struct Column
         const auto found = foreign.constFind(row);
         return found == foreign.cend() ? nullptr : &*found;
     }
-};
-
-// Repeated texts (bank names, symbols, payees paid again and again) share one QString; a column of
-// mostly distinct texts stops trying after a while.
-class Interner
-{
-public:
-    QString text(QByteArrayView bytes)
-    {
-        if (bytes.isEmpty())
-            return QStringLiteral("");
-        if (!m_active)
-            return QString::fromUtf8(bytes);
-        ++m_lookups;
-        const auto found = m_seen.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
-        if (found != m_seen.cend())
-            return *found;
-        QString text = QString::fromUtf8(bytes);
-        // Judged once enough texts were seen: most of them new means little to share.
-        if (m_seen.size() >= MaxKept || (m_lookups >= 8192 && m_seen.size() * 2 > m_lookups)) {
-            m_active = false;
-            m_seen.clear();
-        } else {
-            m_seen.insert(bytes.toByteArray(), text);
-        }
-        return text;
-    }
-
-private:
-    static constexpr qsizetype MaxKept = 65536;
-    QHash<QByteArray, QString> m_seen;
-    qsizetype m_lookups = 0;
-    bool m_active = true;
 };
 
 // "YYYY-MM-DD" as a Julian day; nothing for any other text.
@@ -172,7 +258,8 @@ QString quoteName(const QString &name)
 struct Table
 {
     std::vector<Column> columns;
-    std::vector<quint8> deleted;
+    int readColumns = 0; // those read from the statement, ahead of the shown ones
+    Blocks<quint8> deleted;
     int rows = 0;
     // When the rows are put in order in memory: every row in that order (rows read again by their
     // key are put in their place in it). Otherwise the rows stand in the order read.
@@ -185,21 +272,50 @@ struct Table
     int appendRow()
     {
         for (Column &c : columns) {
+            if (c.storage == Storage::Shown)
+                continue;
             c.nulls.push_back(1);
             switch (c.storage) {
             case Storage::Int: c.ints.push_back(0); break;
             case Storage::Real: c.reals.push_back(0); break;
             case Storage::Text:
-            case Storage::Var: c.texts.emplace_back(); break;
+            case Storage::Var: c.textIds.push_back(0); break;
+            case Storage::Shown: break;
             }
         }
         deleted.push_back(0);
         return rows++;
     }
 
+    // A shown column's text, written into out; -1 when its source is empty. A source value that is
+    // not a number (another program's text) is shown as it stands.
+    int shownText(const Column &c, int row, char16_t (&out)[ShownColumn::MaxLength]) const
+    {
+        const Column &from = columns[size_t(c.source)];
+        if (from.nulls[size_t(row)])
+            return -1;
+        if (const QVariant *value = from.foreignAt(row)) {
+            const QString text = FieldValue::displayText(*value).left(ShownColumn::MaxLength);
+            std::copy(text.utf16(), text.utf16() + text.size(), out);
+            return int(text.size());
+        }
+        return c.format(from.ints[size_t(row)], out);
+    }
+
+    QVariant shownValue(const Column &c, int row) const
+    {
+        char16_t text[ShownColumn::MaxLength];
+        const int size = shownText(c, row, text);
+        if (size < 0)
+            return {};
+        return QString(reinterpret_cast<const QChar *>(text), size);
+    }
+
     QVariant cell(int field, int row) const
     {
         const Column &c = columns[size_t(field)];
+        if (c.storage == Storage::Shown)
+            return shownValue(c, row);
         if (c.nulls[size_t(row)])
             return {};
         if (const QVariant *value = c.foreignAt(row))
@@ -207,12 +323,13 @@ struct Table
         switch (c.storage) {
         case Storage::Text:
         case Storage::Var:
-            return c.texts[size_t(row)];
+            return c.text(row);
         case Storage::Real:
             if (c.type == FieldType::Single)
                 return QVariant(float(c.reals[size_t(row)]));
             return QVariant(c.reals[size_t(row)]);
         case Storage::Int:
+        case Storage::Shown:
             break;
         }
         const qint64 v = c.ints[size_t(row)];
@@ -228,15 +345,18 @@ struct Table
     QVariant stored(int field, int row) const
     {
         const Column &c = columns[size_t(field)];
+        if (c.storage == Storage::Shown)
+            return shownValue(c, row);
         if (c.nulls[size_t(row)])
             return {};
         if (const QVariant *value = c.foreignAt(row))
             return *value;
         switch (c.storage) {
         case Storage::Text:
-        case Storage::Var: return c.texts[size_t(row)];
+        case Storage::Var: return c.text(row);
         case Storage::Real: return c.reals[size_t(row)];
-        case Storage::Int: break;
+        case Storage::Int:
+        case Storage::Shown: break;
         }
         if (c.type == FieldType::Date)
             return QDate::fromJulianDay(c.ints[size_t(row)]);
@@ -250,21 +370,24 @@ struct Table
     void store(int field, int row, const QVariant &value)
     {
         Column &c = columns[size_t(field)];
+        if (c.storage == Storage::Shown)
+            return; // not updatable: it follows its source
         const auto r = size_t(row);
         c.foreign.remove(row);
         c.nulls[r] = !value.isValid();
         if (c.nulls[r])
             return;
         switch (c.storage) {
-        case Storage::Text: c.texts[r] = value.toString(); return;
+        case Storage::Text: c.textIds[r] = c.pool.add(value.toString()); return;
         case Storage::Var:
             if (value.typeId() == QMetaType::QString)
-                c.texts[r] = value.toString();
+                c.textIds[r] = c.pool.add(value.toString());
             else
                 c.foreign.insert(row, value);
             return;
         case Storage::Real: c.reals[r] = value.toDouble(); return;
-        case Storage::Int: break;
+        case Storage::Int:
+        case Storage::Shown: break;
         }
         switch (c.type) {
         case FieldType::Money: c.ints[r] = value.value<Money>().raw(); break;
@@ -274,47 +397,50 @@ struct Table
         }
     }
 
-    void loadRow(const Rows &rows, std::vector<Interner> &interners)
+    // Appends the row the statement stands on, each value written once.
+    void loadRow(const Rows &rows)
     {
-        const int row = appendRow();
-        const auto r = size_t(row);
-        for (size_t i = 0; i < columns.size(); ++i) {
-            Column &c = columns[i];
-            const int index = int(i);
-            const CellKind kind = rows.kind(index);
-            if (kind == CellKind::Null)
-                continue;
-            c.nulls[r] = 0;
+        const int row = this->rows++;
+        deleted.push_back(0);
+        for (int i = 0; i < readColumns; ++i) {
+            Column &c = columns[size_t(i)];
+            const CellKind kind = rows.kind(i);
+            bool null = kind == CellKind::Null;
             if ((c.storage == Storage::Int && c.type != FieldType::Date) || c.storage == Storage::Real) {
                 // A number column holding text: the database could not read it as a number.
                 if (kind == CellKind::Text)
-                    c.foreign.insert(row, QString::fromUtf8(rows.bytes(index)));
+                    c.foreign.insert(row, QString::fromUtf8(rows.bytes(i)));
                 else if (kind == CellKind::Blob)
-                    c.foreign.insert(row, rows.bytes(index).toByteArray());
+                    c.foreign.insert(row, rows.bytes(i).toByteArray());
             }
             switch (c.storage) {
-            case Storage::Int:
-                if (c.type == FieldType::Date) {
-                    const auto day = parseIsoDate(rows.bytes(index));
-                    c.nulls[r] = !day;
-                    c.ints[r] = day.value_or(0);
-                } else {
-                    c.ints[r] = rows.integer(index);
+            case Storage::Int: {
+                qint64 value = 0;
+                if (!null && c.type == FieldType::Date) {
+                    const auto day = parseIsoDate(rows.bytes(i));
+                    null = !day;
+                    value = day.value_or(0);
+                } else if (!null) {
+                    value = rows.integer(i);
                 }
-                break;
-            case Storage::Real:
-                c.reals[r] = rows.real(index);
-                break;
-            case Storage::Text:
-                c.texts[r] = interners[i].text(rows.bytes(index));
-                break;
-            case Storage::Var:
-                if (kind == CellKind::Text)
-                    c.texts[r] = interners[i].text(rows.bytes(index));
-                else
-                    c.foreign.insert(row, rows.variant(index));
+                c.ints.push_back(value);
                 break;
             }
+            case Storage::Real:
+                c.reals.push_back(null ? 0 : rows.real(i));
+                break;
+            case Storage::Text:
+                c.textIds.push_back(null ? 0 : c.pool.add(rows.bytes(i)));
+                break;
+            case Storage::Var:
+                if (!null && kind != CellKind::Text)
+                    c.foreign.insert(row, rows.variant(i));
+                c.textIds.push_back(kind == CellKind::Text ? c.pool.add(rows.bytes(i)) : 0);
+                break;
+            case Storage::Shown:
+                break;
+            }
+            c.nulls.push_back(null ? 1 : 0);
         }
     }
 
@@ -349,15 +475,38 @@ struct Table
         }
     }
 
+    void addShown(const QList<ShownColumn> &shown)
+    {
+        readColumns = int(columns.size());
+        for (const ShownColumn &s : shown) {
+            Column c;
+            c.name = s.name;
+            c.type = FieldType::Text;
+            c.storage = Storage::Shown;
+            c.format = s.format;
+            for (int i = 0; i < readColumns; ++i) {
+                if (columns[size_t(i)].name.compare(s.source, Qt::CaseInsensitive) == 0)
+                    c.source = i;
+            }
+            if (c.source < 0 || columns[size_t(c.source)].storage != Storage::Int)
+                throw Error(QStringLiteral("The list has no whole-number or date field \"%1\" to show as %2.")
+                                .arg(s.source, s.name),
+                            NoSuchField);
+            columns.push_back(std::move(c));
+        }
+    }
+
     QString displayText(int field, int row) const
     {
         const Column &c = columns[size_t(field)];
+        if (c.storage == Storage::Shown)
+            return shownValue(c, row).toString();
         if (c.nulls[size_t(row)])
             return {};
         if (c.foreignAt(row))
             return FieldValue::displayText(cell(field, row));
         if (c.storage == Storage::Text || c.storage == Storage::Var)
-            return c.texts[size_t(row)];
+            return c.text(row);
         if (c.storage == Storage::Int) {
             char16_t text[CellTextLength];
             const int size = formatWhole(c.type, c.ints[size_t(row)], text);
@@ -369,10 +518,15 @@ struct Table
     bool startsWith(int field, int row, const QString &prefix) const
     {
         const Column &c = columns[size_t(field)];
+        if (c.storage == Storage::Shown) {
+            char16_t text[ShownColumn::MaxLength];
+            const int size = shownText(c, row, text);
+            return size < 0 ? prefix.isEmpty() : QStringView(text, size).startsWith(prefix, Qt::CaseInsensitive);
+        }
         if (c.nulls[size_t(row)])
             return prefix.isEmpty();
         if (c.storage == Storage::Text || (c.storage == Storage::Var && !c.foreignAt(row)))
-            return c.texts[size_t(row)].startsWith(prefix, Qt::CaseInsensitive);
+            return c.text(row).startsWith(prefix, Qt::CaseInsensitive);
         if (c.storage == Storage::Int) {
             char16_t text[CellTextLength];
             const int size = formatWhole(c.type, c.ints[size_t(row)], text);
@@ -385,17 +539,24 @@ struct Table
     {
         const Column &c = columns[size_t(field)];
         const auto r = size_t(row);
+        if (c.storage == Storage::Shown) {
+            const QVariant shown = shownValue(c, row);
+            if (!wanted.isValid() || !shown.isValid())
+                return wanted.isValid() == shown.isValid();
+            return shown.toString().compare(wanted.toString(), Qt::CaseInsensitive) == 0;
+        }
         if (!wanted.isValid() || c.nulls[r])
             return !wanted.isValid() && c.nulls[r];
         switch (c.storage) {
         case Storage::Text:
-            return c.texts[r].compare(wanted.toString(), Qt::CaseInsensitive) == 0;
+            return c.text(row).compare(wanted.toString(), Qt::CaseInsensitive) == 0;
         case Storage::Var:
             return displayText(field, row).compare(wanted.toString(), Qt::CaseInsensitive) == 0;
         case Storage::Real:
             return c.type == FieldType::Single ? float(c.reals[r]) == wanted.toFloat()
                                                : c.reals[r] == wanted.toDouble();
         case Storage::Int:
+        case Storage::Shown:
             break;
         }
         if (c.type == FieldType::YesNo)
@@ -407,6 +568,15 @@ struct Table
     int compare(int field, int a, int b) const
     {
         const Column &c = columns[size_t(field)];
+        if (c.storage == Storage::Shown) {
+            char16_t x[ShownColumn::MaxLength];
+            char16_t y[ShownColumn::MaxLength];
+            const int sizeX = shownText(c, a, x);
+            const int sizeY = shownText(c, b, y);
+            if (sizeX < 0 || sizeY < 0)
+                return int(sizeY < 0) - int(sizeX < 0);
+            return QStringView(x, sizeX).compare(QStringView(y, sizeY));
+        }
         const bool nullA = c.nulls[size_t(a)];
         const bool nullB = c.nulls[size_t(b)];
         if (nullA || nullB)
@@ -423,11 +593,13 @@ struct Table
             return x < y ? -1 : (x > y ? 1 : 0);
         }
         case Storage::Text:
-            return c.texts[size_t(a)].compare(c.texts[size_t(b)], Qt::CaseInsensitive);
+            return c.text(a).compare(c.text(b), Qt::CaseInsensitive);
         case Storage::Var:
             // Two texts compare as their QVariants would: in every letter's case.
             if (!c.foreignAt(a) && !c.foreignAt(b))
-                return c.texts[size_t(a)].compare(c.texts[size_t(b)]);
+                return c.text(a).compare(c.text(b));
+            break;
+        case Storage::Shown:
             break;
         }
         const QPartialOrdering order = QVariant::compare(cell(field, a), cell(field, b));
@@ -510,11 +682,33 @@ bool matchesAll(const Table &table, int row, const std::vector<ResolvedTerm> &te
 
 std::vector<int> filterRows(const Table &table, const std::vector<ResolvedTerm> &terms)
 {
+    // A prefix on a text column is tried once on each distinct text, not on each of a million rows.
+    std::vector<std::vector<quint8>> byText(terms.size());
+    for (size_t t = 0; t < terms.size(); ++t) {
+        const Column &c = table.columns[size_t(terms[t].field)];
+        if (terms[t].op != FilterTerm::Op::Prefix
+            || !(c.storage == Storage::Text || (c.storage == Storage::Var && c.foreign.isEmpty())))
+            continue;
+        byText[t].resize(c.pool.size());
+        for (size_t id = 0; id < c.pool.size(); ++id)
+            byText[t][id] = c.pool.at(quint32(id)).startsWith(terms[t].prefix, Qt::CaseInsensitive);
+    }
+    const auto matchesTerm = [&](int row, size_t t) {
+        if (byText[t].empty())
+            return matches(table, row, terms[t]);
+        const Column &c = table.columns[size_t(terms[t].field)];
+        return c.nulls[size_t(row)] ? terms[t].prefix.isEmpty() : byText[t][c.textIds[size_t(row)]] != 0;
+    };
     std::vector<int> rows;
     rows.reserve(size_t(table.rows));
     const auto take = [&](int row) {
-        if (!table.deleted[size_t(row)] && matchesAll(table, row, terms))
-            rows.push_back(row);
+        if (table.deleted[size_t(row)])
+            return;
+        for (size_t t = 0; t < terms.size(); ++t) {
+            if (!matchesTerm(row, t))
+                return;
+        }
+        rows.push_back(row);
     };
     if (!table.ordered) {
         for (int row = 0; row < table.rows; ++row)
@@ -557,7 +751,7 @@ bool viewLess(const Table &table, const std::optional<ResolvedSort> &sort, const
 std::optional<std::vector<qint64>> sortKeys(const Table &table, const ResolvedSort &term, const std::vector<int> &rows)
 {
     const Column &c = table.columns[size_t(term.field)];
-    if (c.storage != Storage::Int && !c.foreign.isEmpty())
+    if ((c.storage != Storage::Int && !c.foreign.isEmpty()) || c.storage == Storage::Shown)
         return std::nullopt;
     std::vector<qint64> keys(rows.size(), std::numeric_limits<qint64>::min());
     switch (c.storage) {
@@ -579,23 +773,20 @@ std::optional<std::vector<qint64>> sortKeys(const Table &table, const ResolvedSo
         break;
     case Storage::Text:
     case Storage::Var: {
-        // Each distinct text is ranked once; the texts a column repeats share their QString.
-        QHash<QString, int> ids;
+        // Each text of the pool in use is ranked once, through one of its rows.
+        std::vector<int> idOfText(c.pool.size(), -1);
         std::vector<int> firstRow;
         std::vector<int> idOf(rows.size(), -1);
         for (size_t i = 0; i < rows.size(); ++i) {
             const int row = rows[i];
             if (c.nulls[size_t(row)])
                 continue;
-            const QString &text = c.texts[size_t(row)];
-            const auto found = ids.constFind(text);
-            if (found != ids.cend()) {
-                idOf[i] = *found;
-            } else {
-                idOf[i] = int(firstRow.size());
-                ids.insert(text, idOf[i]);
+            int &id = idOfText[c.textIds[size_t(row)]];
+            if (id < 0) {
+                id = int(firstRow.size());
                 firstRow.push_back(row);
             }
+            idOf[i] = id;
         }
         std::vector<int> byText(firstRow.size());
         std::iota(byText.begin(), byText.end(), 0);
@@ -615,6 +806,8 @@ std::optional<std::vector<qint64>> sortKeys(const Table &table, const ResolvedSo
         }
         break;
     }
+    case Storage::Shown:
+        break;
     }
     if (term.descending) {
         for (qint64 &key : keys)
@@ -623,23 +816,41 @@ std::optional<std::vector<qint64>> sortKeys(const Table &table, const ResolvedSo
     return keys;
 }
 
-// Sorts rows on up to two key columns, ties kept in the order given (a stable sort).
+// Sorts rows on their key columns, the first deciding, ties kept in the order given. A stable
+// radix sort, least significant column and digit first: a million rows in a few passes, where a
+// comparison sort takes ten times longer. Digits every row shares (the high ones, mostly) cost a
+// count and no pass.
 std::vector<int> sortOnKeys(const std::vector<int> &rows, const std::vector<std::vector<qint64>> &keys)
 {
-    struct Keyed
-    {
-        qint64 key[2];
-        int at;
-    };
-    std::vector<Keyed> keyed(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        keyed[i] = {{keys.size() > 0 ? keys[0][i] : 0, keys.size() > 1 ? keys[1][i] : 0}, int(i)};
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
-        return std::tie(a.key[0], a.key[1], a.at) < std::tie(b.key[0], b.key[1], b.at);
-    });
-    std::vector<int> sorted(rows.size());
-    for (size_t i = 0; i < keyed.size(); ++i)
-        sorted[i] = rows[size_t(keyed[i].at)];
+    constexpr int DigitBits = 16;
+    constexpr size_t Buckets = size_t(1) << DigitBits;
+    const size_t n = rows.size();
+    std::vector<int> at(n);
+    std::iota(at.begin(), at.end(), 0);
+    std::vector<int> next(n);
+    std::vector<quint64> flipped(n);
+    std::vector<size_t> count(Buckets);
+    for (auto column = keys.rbegin(); column != keys.rend(); ++column) {
+        // Signed keys ordered as unsigned ones.
+        for (size_t i = 0; i < n; ++i)
+            flipped[i] = quint64((*column)[i]) ^ (quint64(1) << 63);
+        for (int shift = 0; shift < 64; shift += DigitBits) {
+            std::fill(count.begin(), count.end(), 0);
+            for (size_t i = 0; i < n; ++i)
+                ++count[(flipped[size_t(at[i])] >> shift) & (Buckets - 1)];
+            if (n == 0 || count[(flipped[size_t(at[0])] >> shift) & (Buckets - 1)] == n)
+                continue;
+            size_t start = 0;
+            for (size_t &c : count)
+                start += std::exchange(c, start);
+            for (size_t i = 0; i < n; ++i)
+                next[count[(flipped[size_t(at[i])] >> shift) & (Buckets - 1)]++] = at[i];
+            at.swap(next);
+        }
+    }
+    std::vector<int> sorted(n);
+    for (size_t i = 0; i < n; ++i)
+        sorted[i] = rows[size_t(at[i])];
     return sorted;
 }
 
@@ -758,13 +969,13 @@ struct RecordsetData
     }
 
     // Adds the rows of a statement narrowed to some key to the table (not yet to any list).
-    void readAgain(const Statement &readBack, std::vector<Interner> &interners)
+    void readAgain(const Statement &readBack)
     {
         const std::unique_ptr<Rows> rows = connection->run(readBack.sql, readBack.params);
-        if (rows->columnCount() != int(table.columns.size()))
+        if (rows->columnCount() != table.readColumns)
             throw Error(QStringLiteral("The record read again does not have the list's fields."), SqlFailed);
         while (rows->next())
-            table.loadRow(*rows, interners);
+            table.loadRow(*rows);
     }
 
     Table load() const
@@ -772,9 +983,9 @@ struct RecordsetData
         Table fresh;
         const std::unique_ptr<Rows> rows = connection->run(statement.sql, statement.params);
         fresh.describe(*rows);
-        std::vector<Interner> interners(fresh.columns.size());
+        fresh.addShown(statement.shown);
         while (rows->next())
-            fresh.loadRow(*rows, interners);
+            fresh.loadRow(*rows);
         if (!orderText.isEmpty()) {
             fresh.ordered = true;
             fresh.order = orderRows(fresh, resolveOrder(fresh, orderText));
@@ -847,6 +1058,7 @@ void Recordset::openInMemory(const QList<FieldDefinition> &fields)
         c.updatable = true;
         fresh->table.columns.push_back(std::move(c));
     }
+    fresh->table.readColumns = int(fresh->table.columns.size());
     fresh->pending.resize(fresh->table.columns.size());
     fresh->position = 0;
     emit rowsAboutToBeReset();
@@ -909,9 +1121,8 @@ void Recordset::refreshKey(const QVariant &key, const Statement &readBack)
 
     // The rows are read before anything changes: a failure leaves the list as it was.
     Table &t = s.table;
-    std::vector<Interner> interners(t.columns.size());
     const int first = t.rows;
-    s.readAgain(readBack, interners);
+    s.readAgain(readBack);
     const int last = t.rows;
 
     dropPending();
@@ -972,10 +1183,9 @@ void Recordset::refreshKeys(const QVariantList &keys, const std::function<Statem
     Table &t = s.table;
     const int first = t.rows;
     QSet<qint64> wanted;
-    std::vector<Interner> interners(t.columns.size());
     for (const QVariant &key : keys) {
         wanted.insert(key.toLongLong());
-        s.readAgain(readBack(key), interners);
+        s.readAgain(readBack(key));
     }
     const int last = t.rows;
 
@@ -1182,6 +1392,32 @@ QString Recordset::displayText(int row, int field) const
     return d->table.displayText(field, d->viewRow(row));
 }
 
+QHash<QString, int> Recordset::textCounts(int field) const
+{
+    d->checkField(field);
+    const Column &c = d->table.columns[size_t(field)];
+    QHash<QString, int> counts;
+    if (c.storage == Storage::Text || (c.storage == Storage::Var && c.foreign.isEmpty())) {
+        // Counted by the pool's numbers first: a million rows hold a few thousand texts.
+        std::vector<int> perId(c.pool.size(), 0);
+        for (int row : d->view) {
+            if (!c.nulls[size_t(row)])
+                ++perId[c.textIds[size_t(row)]];
+        }
+        for (size_t id = 1; id < perId.size(); ++id) {
+            if (perId[id] > 0)
+                counts[c.pool.at(quint32(id))] += perId[id];
+        }
+        return counts;
+    }
+    for (int row : d->view) {
+        const QString text = d->table.displayText(field, row);
+        if (!text.isEmpty())
+            ++counts[text];
+    }
+    return counts;
+}
+
 void Recordset::find(const QString &criteria)
 {
     d->requireOpen();
@@ -1314,8 +1550,8 @@ void Recordset::update()
         }
         if (s.readBackColumns.isEmpty()) {
             QStringList all;
-            for (const Column &c : s.table.columns)
-                all << quoteName(c.baseColumn);
+            for (int i = 0; i < s.table.readColumns; ++i)
+                all << quoteName(s.table.columns[size_t(i)].baseColumn);
             s.readBackColumns = all.join(u',');
         }
         const std::unique_ptr<Rows> readBack = s.insert(values, refersToMissing);
@@ -1325,8 +1561,7 @@ void Recordset::update()
             throw Error(QStringLiteral("The new record was saved but could not be read back; "
                                        "open the list again to see it."),
                         SqlFailed);
-        std::vector<Interner> interners(s.table.columns.size());
-        s.table.loadRow(*readBack, interners);
+        s.table.loadRow(*readBack);
         row = s.table.rows - 1;
     }
     // Shown last, wherever its order would place it.

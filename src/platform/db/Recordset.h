@@ -3,6 +3,7 @@
 #include "platform/db/FieldValue.h"
 #include "platform/db/Statement.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -100,6 +101,9 @@ public:
     // Any visible row as stored (for views bound to the row set).
     QVariant valueAt(int row, int field) const;
     QString displayText(int row, int field) const;
+    // How many visible rows show each text of a field, empty ones left out: the distinct values of
+    // a column without asking the engine again.
+    QHash<QString, int> textCounts(int field) const;
 
     // "Col=value" (e.g. "EntryId=12"): the first matching row from the current one onwards
     // becomes current; EOF when there is none.

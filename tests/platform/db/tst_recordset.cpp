@@ -4,10 +4,12 @@
 #include "platform/core/Error.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
+#include <random>
 
 using pq::db::Connection;
 using pq::db::FieldType;
@@ -102,7 +104,7 @@ private slots:
         Connection &c = m_connection;
         Recordset rs;
         QSignalSpy moved(&rs, &Recordset::currentRowChanged);
-        rs.open(c, Statements::paymentList(c.engine()));
+        rs.open(c, Statements::paymentList());
         QCOMPARE(rs.recordCount(), 5);
         QVERIFY(!rs.isBOF() && !rs.isEOF());
         QCOMPARE(rs.absolutePosition(), 1);
@@ -138,7 +140,7 @@ private slots:
     {
         Connection &c = m_connection;
         Recordset rs;
-        rs.open(c, Statements::paymentList(c.engine()));
+        rs.open(c, Statements::paymentList());
         rs.find(QStringLiteral("EntryId=2"));
         QCOMPARE(rs.value(QStringLiteral("entryid")), QVariant(2));
         QCOMPARE(rs.value(2), rs.value(QStringLiteral("CHEQUENO")));
@@ -151,8 +153,8 @@ private slots:
 
         const FieldType expected[] = {FieldType::Long,  FieldType::Date, FieldType::Long,    FieldType::Date,
                                       FieldType::Money, FieldType::Text, FieldType::Text,    FieldType::Variant,
-                                      FieldType::YesNo, FieldType::Integer, FieldType::Variant, FieldType::Variant,
-                                      FieldType::Variant, FieldType::Variant};
+                                      FieldType::YesNo, FieldType::Integer, FieldType::Variant, FieldType::Text,
+                                      FieldType::Text,  FieldType::Text};
         QCOMPARE(rs.fieldCount(), int(std::size(expected)));
         for (int field = 0; field < rs.fieldCount(); ++field)
             QCOMPARE(rs.fieldType(field), expected[field]);
@@ -189,6 +191,10 @@ private slots:
         QTest::newRow("empty date never matches") << "ChequeDate LIKE '2*'" << Ids{5, 1, 3, 4};
         QTest::newRow("empty prefix") << "BankName LIKE '*'" << Ids{5, 1, 2, 3, 4};
         QTest::newRow("default flag") << "CancledFlag LIKE '0*'" << Ids{5, 1, 2, 3, 4};
+        QTest::newRow("date as shown") << "EntryDateShown LIKE '05/03*'" << Ids{5, 1};
+        QTest::newRow("cheque number as shown") << "ChequeNoShown LIKE '0002*'" << Ids{5, 2};
+        QTest::newRow("shown number equal") << "ChequeNoShown='000101'" << Ids{1};
+        QTest::newRow("empty shown date") << "ChequeDateShown LIKE '1*'" << Ids{3};
     }
     void filter()
     {
@@ -196,7 +202,7 @@ private slots:
         QFETCH(Ids, ids);
         Connection &c = m_connection;
         Recordset rs;
-        rs.open(c, Statements::paymentList(c.engine()));
+        rs.open(c, Statements::paymentList());
         rs.moveLast();
         QSignalSpy reset(&rs, &Recordset::rowsReset);
         rs.setFilter(expression);
@@ -221,7 +227,7 @@ private slots:
         QFETCH(QString, expression);
         Connection &c = m_connection;
         Recordset rs;
-        rs.open(c, Statements::paymentList(c.engine()));
+        rs.open(c, Statements::paymentList());
         rs.setFilter(QStringLiteral("BankName LIKE 'st*'"));
         rs.moveLast();
         QCOMPARE(errorCode([&] { rs.setFilter(expression); }), int(pq::db::FilterCannotOpen));
@@ -243,6 +249,7 @@ private slots:
         QTest::newRow("empty dates first") << "ChequeDate Asc" << Ids{2, 4, 3, 5, 1};
         QTest::newRow("empty dates last") << "ChequeDate Desc" << Ids{5, 1, 3, 4, 2};
         QTest::newRow("no direction") << "ChequeNo" << Ids{1, 2, 5, 3, 4};
+        QTest::newRow("shown dates as texts") << "ChequeDateShown Asc" << Ids{2, 5, 1, 3, 4};
         QTest::newRow("statement order") << "" << Ids{5, 1, 2, 3, 4};
     }
     void sort()
@@ -251,7 +258,7 @@ private slots:
         QFETCH(Ids, ids);
         Connection &c = m_connection;
         Recordset rs;
-        rs.open(c, Statements::paymentList(c.engine()));
+        rs.open(c, Statements::paymentList());
         rs.setSort(QStringLiteral("PayName Desc"));
         rs.moveLast();
         rs.setSort(order);
@@ -260,11 +267,79 @@ private slots:
         QCOMPARE(rs.sort(), order);
     }
 
+    // The shown texts follow their source through a save, at any length of number.
+    void shownColumnsFollowTheirSource()
+    {
+        TempDatabase db;
+        Connection c = db.connect();
+        const int bank = TempDatabase::addBank(c, QStringLiteral("Bank"));
+        TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 7, .entryDate = QDate(2026, 12, 1),
+                                   .chequeDate = QDate(1999, 1, 31)});
+        Recordset list;
+        list.open(c, Statements::paymentList());
+        QCOMPARE(list.value(QStringLiteral("ChequeNoShown")), QVariant(QStringLiteral("000007")));
+        QCOMPARE(list.value(QStringLiteral("ChequeDateShown")), QVariant(QStringLiteral("31/01/1999")));
+        list.setValue(QStringLiteral("ChequeNo"), 1234567);
+        list.setValue(QStringLiteral("EntryDate"), QDate(2027, 2, 3));
+        list.update();
+        QCOMPARE(list.value(QStringLiteral("ChequeNoShown")), QVariant(QStringLiteral("1234567")));
+        QCOMPARE(list.value(QStringLiteral("EntryDateShown")), QVariant(QStringLiteral("03/02/2027")));
+        QCOMPARE(errorCode([&] { list.setValue(QStringLiteral("ChequeNoShown"), QStringLiteral("1")); }),
+                 int(pq::db::NotUpdatable));
+        Recordset fresh;
+        fresh.open(c, Statements::paymentList());
+        for (const char *name : {"ChequeNoShown", "EntryDateShown", "ChequeDateShown"})
+            QCOMPARE(fresh.value(QLatin1String(name)), list.value(QLatin1String(name)));
+    }
+
+    // Enough rows for every digit of the in-memory sort to count: many entries of one date, amounts
+    // repeated, cheque numbers of every length. The list's own order is the engine's ORDER BY, and a
+    // header sort keeps ties in the list's order.
+    void ordersInMemoryAsTheEngineOrders()
+    {
+        TempDatabase db;
+        Connection c = db.connect();
+        const int bank = TempDatabase::addBank(c, QStringLiteral("Bank"));
+        std::mt19937 random(7);
+        {
+            pq::db::Transaction t(c);
+            for (int i = 0; i < 1500; ++i) {
+                // Of every length, and each its own within the bank.
+                const qint64 chequeNo = (qint64(random() % 1400000) >> (random() % 21)) * 1500 + i;
+                TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = chequeNo,
+                                           .entryDate = QDate(2020, 1, 1).addDays(random() % 40 * 97),
+                                           .amount = QString::number(random() % 50) + QStringLiteral(".25")});
+            }
+            t.commit();
+        }
+        Recordset list;
+        list.open(c, Statements::paymentListRows(), QLatin1String(Statements::PaymentListOrder));
+        Recordset engine;
+        engine.open(c, Statements::paymentList());
+        const Ids inOrder = entryIds(list);
+        QCOMPARE(inOrder, entryIds(engine));
+
+        for (const char *order : {"ChequeNo Desc", "Amount Asc", "Amount Desc"}) {
+            const QString field = QString::fromLatin1(order).section(u' ', 0, 0);
+            const bool descending = QString::fromLatin1(order).endsWith(QLatin1String("Desc"));
+            QHash<int, qint64> key;
+            for (int row = 0; row < list.recordCount(); ++row) {
+                const QVariant value = list.valueAt(row, list.fieldIndex(field));
+                key[list.valueAt(row, 0).toInt()] = field == QLatin1String("Amount") ? value.value<Money>().raw() : value.toLongLong();
+            }
+            Ids expected = inOrder;
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&](int a, int b) { return descending ? key[a] > key[b] : key[a] < key[b]; });
+            list.setSort(QLatin1String(order));
+            QCOMPARE(entryIds(list), expected);
+        }
+    }
+
     void sortWithFilterAndBadSort()
     {
         Connection &c = m_connection;
         Recordset rs;
-        rs.open(c, Statements::paymentList(c.engine()));
+        rs.open(c, Statements::paymentList());
         rs.setFilter(QStringLiteral("PrintCheque=-1"));
         rs.setSort(QStringLiteral("EntryDate Asc"));
         QCOMPARE(entryIds(rs), (Ids{3, 1}));
@@ -279,7 +354,7 @@ private slots:
     {
         Connection &c = m_connection;
         Recordset rs;
-        rs.open(c, Statements::paymentList(c.engine()));
+        rs.open(c, Statements::paymentList());
         rs.find(QStringLiteral("EntryId=2"));
         QCOMPARE(rs.absolutePosition(), 3);
         rs.find(QStringLiteral("EntryId=2")); // the current row counts
@@ -560,7 +635,7 @@ private slots:
         const int bank = TempDatabase::addBank(c, QStringLiteral("Bank"));
         const int entry = TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 1});
         Recordset list;
-        list.open(c, Statements::paymentList(c.engine()));
+        list.open(c, Statements::paymentList());
         QVERIFY(list.isFieldUpdatable(list.fieldIndex(QStringLiteral("PrintCheque"))));
         list.setValue(QStringLiteral("PrintCheque"), true);
         list.update();
@@ -586,7 +661,7 @@ private slots:
         TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 11, .amount = QStringLiteral("7")});
         TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 20, .amount = QStringLiteral("1")});
         Recordset list;
-        list.open(c, Statements::paymentList(c.engine()));
+        list.open(c, Statements::paymentList());
         list.setFilter(QStringLiteral("ChequeNo LIKE '1*'"));
         list.setSort(QStringLiteral("Amount Desc"));
         list.moveLast();
@@ -651,7 +726,7 @@ private slots:
                                               .amount = QString::number(50 * (i % 5) + 1),
                                               .pay1 = QLatin1String(payees[i])});
         Recordset list;
-        list.open(c, Statements::paymentListRows(c.engine()), QLatin1String(Statements::PaymentListOrder));
+        list.open(c, Statements::paymentListRows(), QLatin1String(Statements::PaymentListOrder));
         list.setFilter(filter);
         list.setSort(sort);
         list.moveLast();
@@ -665,11 +740,11 @@ private slots:
                                                    .pay1 = QStringLiteral("Zoe")});
         else
             other.execute({change, {entry}});
-        list.refreshKey(entry, Statements::paymentListEntry(c.engine(), entry));
+        list.refreshKey(entry, Statements::paymentListEntry(entry));
 
         // The engine's own order of the statement.
         Recordset fresh;
-        fresh.open(c, Statements::paymentList(c.engine()));
+        fresh.open(c, Statements::paymentList());
         fresh.setFilter(filter);
         fresh.setSort(sort);
         QCOMPARE(list.recordCount(), fresh.recordCount());
@@ -712,7 +787,7 @@ private slots:
             ids << TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 100 + i, .entryDate = QDate(2024, 1, 1 + i % 3),
                                               .pay1 = QLatin1String(payees[i])});
         Recordset list;
-        list.open(c, Statements::paymentListRows(c.engine()), QLatin1String(Statements::PaymentListOrder));
+        list.open(c, Statements::paymentListRows(), QLatin1String(Statements::PaymentListOrder));
         list.setFilter(filter);
         list.setSort(sort);
 
@@ -722,10 +797,10 @@ private slots:
         const int added = TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 200, .entryDate = QDate(2024, 1, 2),
                                                      .pay1 = QStringLiteral("Rita")});
         list.refreshKeys({ids[1], ids[2], ids[4], added},
-                         [&c](const QVariant &key) { return Statements::paymentListEntry(c.engine(), key.toInt()); });
+                         [&c](const QVariant &key) { return Statements::paymentListEntry(key.toInt()); });
 
         Recordset fresh;
-        fresh.open(c, Statements::paymentList(c.engine()));
+        fresh.open(c, Statements::paymentList());
         fresh.setFilter(filter);
         fresh.setSort(sort);
         QCOMPARE(entryIds(list), entryIds(fresh));
@@ -744,9 +819,9 @@ private slots:
         const int bank = TempDatabase::addBank(c, QStringLiteral("Bank"));
         const int first = TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 1});
         Recordset list;
-        list.open(c, Statements::paymentList(c.engine()));
+        list.open(c, Statements::paymentList());
         const int elsewhere = TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 2});
-        list.refreshKey(first, Statements::paymentListEntry(c.engine(), first));
+        list.refreshKey(first, Statements::paymentListEntry(first));
         QCOMPARE(entryIds(list), (Ids{elsewhere, first}));
     }
 

@@ -212,7 +212,7 @@ void TestDataGrid::tickingPrintWritesTheEntry()
     };
 
     Recordset rs;
-    rs.open(cn, pq::data::Statements::paymentList(cn.engine()));
+    rs.open(cn, pq::data::Statements::paymentList());
     DataGrid grid;
     const int print = grid.addColumn(QStringLiteral("Print"), QStringLiteral("PrintCheque"));
     grid.addColumn(QStringLiteral("Cheque No"), QStringLiteral("ChequeNo"));
