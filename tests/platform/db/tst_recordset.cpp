@@ -6,6 +6,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -292,23 +293,29 @@ private slots:
             QCOMPARE(fresh.value(QLatin1String(name)), list.value(QLatin1String(name)));
     }
 
-    // Enough rows for every digit of the in-memory sort to count: many entries of one date, amounts
-    // repeated, cheque numbers of every length. The list's own order is the engine's ORDER BY, and a
-    // header sort keeps ties in the list's order.
+    // Enough rows for every digit of the in-memory sort to count and for a long list's second
+    // reading thread to hand over several batches: many entries of one date, amounts repeated,
+    // cheque numbers of every length. Every row arrives once; the list's own order is the engine's
+    // ORDER BY, and a header sort keeps ties in the list's order.
     void ordersInMemoryAsTheEngineOrders()
     {
+        constexpr int Entries = 13000;
         TempDatabase db;
         Connection c = db.connect();
         const int bank = TempDatabase::addBank(c, QStringLiteral("Bank"));
         std::mt19937 random(7);
+        qint64 inserted = 0;
         {
             pq::db::Transaction t(c);
-            for (int i = 0; i < 1500; ++i) {
+            for (int i = 0; i < Entries; ++i) {
                 // Of every length, and each its own within the bank.
-                const qint64 chequeNo = (qint64(random() % 1400000) >> (random() % 21)) * 1500 + i;
+                const qint64 chequeNo = (qint64(random() % 140000) >> (random() % 17)) * 15000 + i;
+                const QString amount = QString::number(random() % 50) + QStringLiteral(".25");
+                inserted += Money::fromString(amount)->raw();
                 TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = chequeNo,
                                            .entryDate = QDate(2020, 1, 1).addDays(random() % 40 * 97),
-                                           .amount = QString::number(random() % 50) + QStringLiteral(".25")});
+                                           .amount = amount,
+                                           .pay1 = QStringLiteral("Payee %1").arg(random() % 300)});
             }
             t.commit();
         }
@@ -318,6 +325,11 @@ private slots:
         engine.open(c, Statements::paymentList());
         const Ids inOrder = entryIds(list);
         QCOMPARE(inOrder, entryIds(engine));
+        QCOMPARE(QSet<int>(inOrder.begin(), inOrder.end()).size(), Entries);
+        qint64 total = 0;
+        for (int row = 0; row < list.recordCount(); ++row)
+            total += list.valueAt(row, list.fieldIndex(QStringLiteral("Amount"))).value<Money>().raw();
+        QCOMPARE(total, inserted);
 
         for (const char *order : {"ChequeNo Desc", "Amount Asc", "Amount Desc"}) {
             const QString field = QString::fromLatin1(order).section(u' ', 0, 0);
@@ -333,6 +345,35 @@ private slots:
             list.setSort(QLatin1String(order));
             QCOMPARE(entryIds(list), expected);
         }
+    }
+
+    // Damage far into a long list is met by the thread that steps it, and reported here as for
+    // any damaged file, with nothing half read left open.
+    void damageFarIntoALongListIsReported()
+    {
+        TempDatabase db;
+        {
+            Connection c = db.connect();
+            const int bank = TempDatabase::addBank(c, QStringLiteral("Bank"));
+            pq::db::Transaction t(c);
+            for (int i = 0; i < 13000; ++i)
+                TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = i, .pay1 = QStringLiteral("Payee %1").arg(i)});
+            t.commit();
+        }
+        QFile file(db.path());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        for (qint64 at = file.size() * 6 / 10; at < file.size() * 19 / 20; at += 8192) {
+            file.seek(at);
+            file.write(QByteArray(32, 'x'));
+        }
+        file.close();
+        Connection c = db.connect();
+        Recordset list;
+        QCOMPARE(errorCode([&] {
+                     list.open(c, Statements::paymentListRows(), QLatin1String(Statements::PaymentListOrder));
+                 }),
+                 int(pq::db::WrongPasswordOrDamaged));
+        QVERIFY(!list.isOpen());
     }
 
     void sortWithFilterAndBadSort()
