@@ -134,9 +134,16 @@ std::optional<QString> LeafRules::fewLeavesWarning(const QString &bankName) cons
     return QStringLiteral("Only %1 cheque leaves remain in the cheque books of %2.").arg(free).arg(bankName);
 }
 
+QString LeafRules::numberRangeText()
+{
+    return QStringLiteral("Cheque numbers run from %1 to %2.").arg(LowestNumber).arg(HighestNumber);
+}
+
 std::optional<QString> LeafRules::bookRefusal(qint64 firstLeaf, qint64 lastLeaf, int exceptBookId) const
 {
-    if (firstLeaf < 0 || lastLeaf < firstLeaf)
+    if (!isChequeNumber(firstLeaf) || !isChequeNumber(lastLeaf))
+        return QStringLiteral("Leaves must be numbered from %1 to %2.").arg(LowestNumber).arg(HighestNumber);
+    if (lastLeaf < firstLeaf)
         return QStringLiteral("The last leaf must not come before the first.");
     for (const ChequeBook &book : m_books) {
         if (book.bookId != exceptBookId && firstLeaf <= book.lastLeaf && book.firstLeaf <= lastLeaf)

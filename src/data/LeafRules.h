@@ -44,6 +44,13 @@ class LeafRules
 public:
     // Five or fewer free leaves earn a warning.
     static constexpr qint64 FewLeaves = 5;
+    // The register keeps a cheque number in a 32-bit integer; a leaf is numbered from 1.
+    static constexpr qint64 LowestNumber = 1;
+    static constexpr qint64 HighestNumber = 2147483647;
+
+    static bool isChequeNumber(qint64 number) { return number >= LowestNumber && number <= HighestNumber; }
+    // "Cheque numbers run from 1 to 2147483647.": the message for a number outside that range.
+    static QString numberRangeText();
 
     LeafRules() = default;
     LeafRules(QList<ChequeBook> books, std::vector<qint64> used, std::vector<qint64> spoiled);

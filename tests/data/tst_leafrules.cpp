@@ -156,6 +156,11 @@ private slots:
         QTest::newRow("the book itself, when editing it") << qint64(101) << qint64(160) << 1 << QString();
         QTest::newRow("backwards") << qint64(200) << qint64(151) << 0
                                    << "The last leaf must not come before the first.";
+        const QString range = QStringLiteral("Leaves must be numbered from 1 to 2147483647.");
+        QTest::newRow("leaf 0") << qint64(0) << qint64(0) << 0 << range;
+        QTest::newRow("negative first leaf") << qint64(-5) << qint64(10) << 0 << range;
+        QTest::newRow("last leaf past 32 bits") << qint64(1000) << qint64(9223372036854775807LL) << 0 << range;
+        QTest::newRow("the highest number") << qint64(2147483600) << qint64(2147483647) << 0 << QString();
     }
 
     void overlappingBooksAreRefused()
