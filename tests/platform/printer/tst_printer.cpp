@@ -214,8 +214,7 @@ void TestPrinter::marginsOfAnEarlierPrinterNeverReachAPdf()
         dialogs.answerPrinter(true, [path](QPrinter &p) { p.setOutputFileName(path); });
         QVERIFY(printer.showDialog(nullptr));
         printer.setScaleMode(ScaleMode::Millimetres);
-        QCOMPARE(qRound(printer.scaleWidth()), 210);
-        QCOMPARE(qRound(printer.scaleHeight()), 297);
+        QCOMPARE(printer.printableArea().toRect(), QRect(0, 0, 210, 297));
         printer.setCurrentX(50);
         printer.setCurrentY(20);
         printer.printText(QStringLiteral("Placed"));
