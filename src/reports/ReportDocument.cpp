@@ -46,6 +46,13 @@ QString cutToWidth(const printer::Printer &printer, const QString &text, double 
     return QString();
 }
 
+QString withoutTrailingBlanks(QString text)
+{
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text;
+}
+
 void printAt(printer::Printer &printer, double x, double y, const QString &text)
 {
     printer.setCurrentX(x);
@@ -57,12 +64,8 @@ void printLine(printer::Printer &printer, const ReportLine &line, double left, d
 {
     if (isPlain(line)) {
         // Trailing blanks print nothing, yet cost as much as letters.
-        const QString text = plainText(line);
-        qsizetype end = text.size();
-        while (end > 0 && text.at(end - 1).isSpace())
-            --end;
-        if (end > 0)
-            printAt(printer, left, y, text.left(end));
+        if (const QString text = withoutTrailingBlanks(plainText(line)); !text.isEmpty())
+            printAt(printer, left, y, text);
         return;
     }
     // Each text on its own: right-to-left text stays in its column and a wider script keeps the
@@ -150,12 +153,8 @@ QList<QStringList> ReportDocument::pages(int linesPerPage) const
     QList<QStringList> result;
     for (const QList<ReportLine> &page : pageLines(linesPerPage)) {
         QStringList lines;
-        for (const ReportLine &line : page) {
-            QString text = plainText(line);
-            while (text.endsWith(QLatin1Char(' ')))
-                text.chop(1);
-            lines << text;
-        }
+        for (const ReportLine &line : page)
+            lines << withoutTrailingBlanks(plainText(line));
         result << lines;
     }
     return result;

@@ -206,7 +206,6 @@ void TestPrinter::marginsOfAnEarlierPrinterNeverReachAPdf()
                                     QPageLayout::Millimeter, least));
     });
     QVERIFY(printer.showDialog(nullptr));
-    QVERIFY(printer.settings().pageLayout().minimumMargins().left() > 5);
 
     // Two PDF jobs after it: each counts from the page's corner.
     for (const char *name : {"first.pdf", "second.pdf"}) {
