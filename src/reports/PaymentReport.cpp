@@ -4,6 +4,8 @@
 #include "platform/db/Recordset.h"
 #include "wording/AmountFigures.h"
 
+#include <QHash>
+
 #include <map>
 #include <tuple>
 
@@ -51,6 +53,7 @@ QList<ReportEntry> listedEntries(const db::Recordset &list)
     const int printed = list.fieldIndex(QStringLiteral("Printed"));
     QList<ReportEntry> entries;
     entries.reserve(list.recordCount());
+    QHash<int, QString> currencies; // "ARS Pesos" by the currency's key
     for (int row = 0; row < list.recordCount(); ++row) {
         ReportEntry e;
         e.entryDate = list.valueAt(row, date).toDate();
@@ -60,9 +63,15 @@ QList<ReportEntry> listedEntries(const db::Recordset &list)
         e.amount = list.valueAt(row, amount).value<db::Money>();
         e.currencyId = list.valueAt(row, currencyId).toInt();
         e.symbol = list.valueAt(row, symbol).toString();
-        e.currency = QStringList{list.valueAt(row, code).toString().trimmed(), list.valueAt(row, name).toString().trimmed()}
-                         .join(QLatin1Char(' '))
-                         .trimmed();
+        // Read once a currency: a register holds few currencies and many rows.
+        auto known = currencies.constFind(e.currencyId);
+        if (known == currencies.cend()) {
+            known = currencies.insert(e.currencyId, QStringList{list.valueAt(row, code).toString().trimmed(),
+                                                                list.valueAt(row, name).toString().trimmed()}
+                                                        .join(QLatin1Char(' '))
+                                                        .trimmed());
+        }
+        e.currency = *known;
         e.spoiled = list.valueAt(row, cancelled).toInt() != 0;
         if (printed >= 0)
             e.printed = list.valueAt(row, printed).toString();
