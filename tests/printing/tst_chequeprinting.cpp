@@ -1107,7 +1107,10 @@ void TestChequePrinting::printerMarginsNeverShiftTheCheque()
                              120000);
     const QRectF expected = pdf::inkBox(pdf::render(direct, dpi), dpi);
     const QRectF printed = pdf::inkBox(onPaper, dpi);
-    QFile::copy(out.filePath(made.first()), buildFile(QStringLiteral("cheque-on-a-queue-with-margins.pdf")));
+    // For a reviewer, beside the build.
+    const QString kept = buildFile(QStringLiteral("cheque-on-a-queue-with-margins.pdf"));
+    QFile::remove(kept);
+    QFile::copy(out.filePath(made.first()), kept);
     QFile::remove(out.filePath(made.first()));
     QVERIFY(!expected.isEmpty());
     QVERIFY2(qAbs(printed.left() - expected.left()) < 0.3 && qAbs(printed.top() - expected.top()) < 0.3
