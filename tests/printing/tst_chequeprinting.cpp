@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
-#include <QScreen>
 #include <QTimer>
 #include <QFileInfo>
 #include <QLocale>
