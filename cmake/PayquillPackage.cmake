@@ -63,7 +63,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# What the libraries' links do not tell: the fonts that stand in for the forms' and the cheques'.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+# What the libraries' links do not tell: the fonts that stand in for the forms' and the cheques',
+# and Noto for the scripts Liberation lacks (Devanagari, Tamil and the other Indian ones, Arabic).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-noto-core")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -3,8 +3,10 @@
 # Usage: install-deps.sh [bench] [fuzz] [package]
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 libpq-dev postgresql
-      libsqlcipher-dev sqlcipher libxlsxwriter-dev libfreexl-dev fonts-liberation
+      libsqlcipher-dev sqlcipher libxlsxwriter-dev libfreexl-dev fonts-liberation fonts-noto-core
       poppler-utils python3 python3-xlwt python3-openpyxl fontconfig dpkg-dev)
+# For the tests: a print queue whose paper has margins (a private CUPS scheduler with cups-pdf).
+pkgs+=(cups printer-driver-cups-pdf)
 # The sheet reader program: liborcus reads .xlsx, .ods and .csv; libzip reads a package's sizes
 # before it is unpacked.
 pkgs+=(liborcus-dev libzip-dev)

@@ -64,7 +64,7 @@ void BM_PaymentRegisterReport(benchmark::State &state)
         printer.settings().setOutputFileName(fixture->pdfPath);
         printer.settings().setPageSize(QPageSize(QPageSize::A4));
         const QList<pq::reports::ReportEntry> entries = pq::reports::listedEntries(fixture->list);
-        pq::reports::paymentRegister(entries, QString(), QDateTime(QDate(2026, 12, 16), QTime(14, 2)))
+        pq::reports::paymentRegister(entries, {}, QDateTime(QDate(2026, 12, 16), QTime(14, 2)))
             .print(printer);
     }
     state.counters["entries"] = double(fixture->list.recordCount());
@@ -85,7 +85,7 @@ void BM_LayOutPages(benchmark::State &state)
     const QList<pq::reports::ReportEntry> entries = pq::reports::listedEntries(fixture->list);
     for (auto _ : state) {
         benchmark::DoNotOptimize(
-            pq::reports::paymentRegister(entries, QString(), QDateTime(QDate(2026, 12, 16), QTime(14, 2))).pages(75));
+            pq::reports::paymentRegister(entries, {}, QDateTime(QDate(2026, 12, 16), QTime(14, 2))).pages(75));
     }
 }
 BENCHMARK(BM_LayOutPages)->Unit(benchmark::kMillisecond)->Iterations(3);

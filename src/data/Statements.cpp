@@ -104,7 +104,10 @@ QString paymentListSql(const QString &where, bool ordered)
                           "be.ChequeNo AS \"ChequeNo\", be.ChequeDate AS \"ChequeDate\", be.Amount AS \"Amount\", "
                           "bm.BankName AS \"BankName\", cm.Symbol AS \"Symbol\", %1 AS \"PayName\", "
                           "be.PrintCheque AS \"PrintCheque\", be.CancledFlag AS \"CancledFlag\", "
-                          "(SELECT ep.Printed FROM Entry_Printed AS ep WHERE ep.EntryId = be.EntryId) AS \"Printed\" "
+                          "(SELECT ep.Printed FROM Entry_Printed AS ep WHERE ep.EntryId = be.EntryId) AS \"Printed\", "
+                          // The report totals by the currency, not by its symbol, which two may share.
+                          "be.CurrencyId AS \"CurrencyId\", cm.ShortName AS \"CurrencyCode\", "
+                          "cm.Currecny AS \"CurrencyName\" "
                           "FROM Bank_Entry AS be "
                           "JOIN Bank_Master AS bm ON bm.BankId = be.BankId "
                           "JOIN Currency_Master AS cm ON cm.CurrencyId = be.CurrencyId%2%3")

@@ -1319,8 +1319,16 @@ void frmPayment::showPrinted()
 void frmPayment::printReport()
 {
     connection(); // reports a database that did not open
-    reports::paymentRegister(reports::listedEntries(*m_rsList), m_rsList->filter(), ui::now())
-        .printWithDialog(form());
+    // The filter as the clerk typed it, under each column's caption.
+    QList<reports::ColumnFilter> filter;
+    for (int column = 0; column < TDBGrid1->columnCount(); ++column) {
+        const QString text = TDBGrid1->filterText(column);
+        if (!text.trimmed().isEmpty()) {
+            const QString caption = TDBGrid1->caption(column);
+            filter << reports::ColumnFilter{caption.isEmpty() ? TDBGrid1->dataField(column) : caption, text};
+        }
+    }
+    reports::paymentRegister(reports::listedEntries(*m_rsList), filter, ui::now()).printWithDialog(form());
 }
 
 data::PrintRegister *frmPayment::printRegister()

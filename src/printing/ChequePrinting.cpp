@@ -2,9 +2,12 @@
 
 #include "chequebook/ChequeLayout.h"
 #include "platform/core/Error.h"
+#include "platform/printer/PrintFont.h"
 #include "platform/printer/Printer.h"
 #include "platform/printer/PrintPreview.h"
 #include "platform/ui/Dialogs.h"
+#include "printing/BatchReport.h"
+#include "printing/ChequeRanges.h"
 #include "printing/ChequeSource.h"
 #include "printing/PrintRecording.h"
 #include "printing/PrintAt.h"
@@ -154,24 +157,31 @@ QList<ChequeText> chequeTexts(printer::Printer &printer, const ChequeFace &face,
 
 QString millimetres(double mm) { return QLocale::c().toString(mm, 'f', 1); }
 
-// Why the cheque cannot print as laid out: a text beyond the paper (the device would drop or cut
-// it) or longer than its room (it would run over the next element). Empty when it prints.
+// Why the cheque cannot print as laid out: a text with a character no font has (it would print as
+// a box, or not at all), beyond the printable area (the device would drop or cut it: a printer
+// cannot print in its margins) or longer than its room (it would run over the next element).
+// Empty when it prints.
 QString refusalOf(printer::Printer &printer, const ChequeFace &face, const QList<ChequeText> &texts, QPointF origin)
 {
-    const double width = printer.scaleWidth();
-    const double height = printer.scaleHeight();
+    const QRectF area = printer.printableArea();
     const auto refused = [&face](LayoutItem item, const QString &what) {
         return QStringLiteral("Cheque %1 of %2 was not printed: \"%3\" %4")
-            .arg(face.chequeNo, face.bankName, ChequeLayout::itemName(item), what);
+            .arg(chequeNumberText(face.chequeNo), face.bankName, ChequeLayout::itemName(item), what);
     };
     // Underlining changes no width: the current font measures every text.
     for (const ChequeText &t : texts) {
+        if (const std::optional<char32_t> missing = printer.missingCharacter(t.text)) {
+            return refused(t.item, QStringLiteral("holds %1, which no installed font has.")
+                                       .arg(printer::characterName(*missing)));
+        }
         const double x = origin.x() + t.x;
         const double y = origin.y() + t.y;
-        const double beyond = std::max({-x, -y, x + printer.textWidth(t.text) - width,
-                                        y + printer.textHeight(t.text) - height});
-        if (t.onPaper && beyond > Tolerance)
-            return refused(t.item, QStringLiteral("lies %1 mm beyond the paper.").arg(millimetres(beyond)));
+        const double beyond = std::max({area.left() - x, area.top() - y, x + printer.textWidth(t.text) - area.right(),
+                                        y + printer.textHeight(t.text) - area.bottom()});
+        if (t.onPaper && beyond > Tolerance) {
+            return refused(t.item,
+                           QStringLiteral("lies %1 mm beyond the printable area of the paper.").arg(millimetres(beyond)));
+        }
         if (t.room >= 0) {
             const double over = overrunMillimetres(t.text, t.room);
             if (over > Tolerance)
@@ -261,11 +271,7 @@ double overrunMillimetres(const QString &text, float roomTwips)
         image.setDotsPerMeterY(dotsPerMetre);
         return image;
     }();
-    static const QFont font = [] {
-        QFont f(chequeFontName());
-        f.setPointSizeF(chequeFontSize());
-        return f;
-    }();
+    static const QFont font = printer::printFont(chequeFontName(), chequeFontSize());
     const double width = QFontMetricsF(font, &device).horizontalAdvance(text) * 25.4 / 1200;
     return width - roomTwips / TwipsPerPrintedMillimetre;
 }
@@ -320,12 +326,11 @@ void printSelected(ChequeSource &source, printer::Printer &printer, QWidget *own
     // The job's cheques in the list's order, each with the page of the document it went on.
     struct JobCheque
     {
-        QString chequeNo;
-        int page = -1; // none: not printed
+        BatchCheque cheque; // its outcome when it went on no page
+        int page = -1;
     };
     QList<JobCheque> job;
     QSet<int> sent;
-    QStringList reasons;
     bool selected = false;
     bool cancelled = false;
     ui::runHandler(
@@ -351,24 +356,25 @@ void printSelected(ChequeSource &source, printer::Printer &printer, QWidget *own
                     for (; !source.atEnd(); source.next()) {
                         if (!inJob())
                             continue;
-                        const QString chequeNo = source.currentChequeNo();
+                        JobCheque entry{{chequeNumberText(source.currentChequeNo()), BatchOutcome::Cancelled}};
                         if (!cancelled && !progress->advance(int(job.size())))
                             cancelled = true;
                         // After a cancel the rest of the job is only named. A page from whatever
                         // the form still held would carry another entry's payee.
-                        int page = -1;
-                        if (!cancelled && source.loadCurrent()) {
-                            const ChequeFace face = source.face();
-                            const QString reason = refusal(printer, face, Figures::PrintGrouping);
-                            if (reason.isEmpty()) {
-                                page = printer.finishedPages();
-                                recording.printed(printFace(printer, face, Figures::PrintGrouping));
-                                printer.newPage();
-                            } else {
-                                reasons << reason;
+                        if (!cancelled) {
+                            entry.cheque.outcome = BatchOutcome::NotLoaded;
+                            if (source.loadCurrent()) {
+                                const ChequeFace face = source.face();
+                                entry.cheque.refusal = refusal(printer, face, Figures::PrintGrouping);
+                                entry.cheque.outcome = BatchOutcome::Refused;
+                                if (entry.cheque.refusal.isEmpty()) {
+                                    entry.page = printer.finishedPages();
+                                    recording.printed(printFace(printer, face, Figures::PrintGrouping));
+                                    printer.newPage();
+                                }
                             }
                         }
-                        job.append({chequeNo, page});
+                        job.append(entry);
                     }
                 }
                 printer.endDoc();
@@ -383,27 +389,17 @@ void printSelected(ChequeSource &source, printer::Printer &printer, QWidget *own
     if (selected)
         ui::runHandler([&] { source.clearSelection(); }, owner);
 
-    QStringList printed;
-    QStringList notPrinted;
-    for (const JobCheque &cheque : job) {
-        // Unless cancelled, only the cheques that put nothing on a page are named as not printed.
-        const bool wentOut = cheque.page >= 0 && (!cancelled || sent.contains(cheque.page));
-        (wentOut ? printed : notPrinted) << cheque.chequeNo;
+    QList<BatchCheque> outcomes;
+    for (JobCheque &entry : job) {
+        if (entry.page >= 0) {
+            // A page the device never took was left out by the dialog's range, or by the preview.
+            entry.cheque.outcome = sent.contains(entry.page) ? BatchOutcome::Printed
+                                   : printer.previewClosed() ? BatchOutcome::PreviewClosed
+                                                             : BatchOutcome::OutsideRange;
+        }
+        outcomes.append(entry.cheque);
     }
-    QStringList lines;
-    if (cancelled) {
-        // The clerk stopped the run: which leaves went through the printer and which did not.
-        lines << QStringLiteral("Printing was cancelled.")
-              << (printed.isEmpty() ? QStringLiteral("No cheque was printed.")
-                                    : QStringLiteral("These cheques were printed: ") + printed.join(QStringLiteral(", ")));
-    }
-    if (!notPrinted.isEmpty())
-        lines << QStringLiteral("These cheques were not printed: ") + notPrinted.join(QStringLiteral(", "));
-    if (!lines.isEmpty()) {
-        // The refused ones with their reasons, one a line.
-        ui::msgBox((lines + reasons).join(QLatin1Char('\n')), ui::MsgButtons::Ok,
-                   cancelled ? ui::MsgIcon::Information : ui::MsgIcon::Exclamation, owner);
-    }
+    reportBatch(outcomes, cancelled, owner);
 }
 
 } // namespace pq::printing

@@ -38,8 +38,9 @@ qint16 landscapeOffsetY(printer::Printer &printer, float chequeWidth);
 // from it.
 QPointF leafOrigin(printer::Printer &printer, float chequeWidth, const Calibration &calibration);
 
-// What keeps a cheque off the paper: a text that lies beyond the paper, or that is longer than its
-// element's room (a line's width; elsewhere up to the leaf's edge). Empty when it prints.
+// What keeps a cheque off the paper: a text with a character no installed font has, one that lies
+// beyond the printable area of the paper, or one longer than its element's room (a line's width;
+// elsewhere up to the leaf's edge). Empty when it prints.
 QString refusal(printer::Printer &printer, const ChequeFace &face, Figures figures);
 
 // How far a text in the cheque font overruns a room of so many twips, in millimetres; 0 or less
@@ -70,12 +71,12 @@ void printCheque(ChequeSource &source, printer::Printer &printer, QWidget *owner
 
 // "P&rint Selected": every ticked entry of the list, in its order, one page each, in one document
 // (the pages and order chosen in the dialog, through the preview). An entry that fails to load
-// or a cheque that is refused prints no page; they are named in one message at the end. Any
-// other failure stops the run, and the cheques finished before it still print. The list shows
-// every entry afterwards. When some were printed before, one question covers them all; No prints
-// the others only. Each page the printer takes is written to the register as it goes. The run
-// shows its progress; Cancel there stops it as a failure would, and one message then names the
-// cheques that printed and those that did not.
+// or a cheque that is refused prints no page. Any other failure stops the run, and the cheques
+// finished before it still print. The list shows every entry afterwards. When some were printed
+// before, one question covers them all; No prints the others only. Each page the printer takes
+// is written to the register as it goes. The run shows its progress; Cancel there stops it as a
+// failure would. After a cancel, a refusal or an entry that failed, one message (see reportBatch)
+// names what printed and everything that did not, with why.
 void printSelected(ChequeSource &source, printer::Printer &printer, QWidget *owner = nullptr);
 
 } // namespace pq::printing

@@ -1,9 +1,13 @@
 #include "reports/PaymentReport.h"
 
+#include "data/LeafRules.h"
 #include "platform/db/Recordset.h"
 #include "wording/AmountFigures.h"
 
+#include <QHash>
+
 #include <map>
+#include <tuple>
 
 namespace pq::reports {
 namespace {
@@ -13,7 +17,24 @@ constexpr int AnyCurrency = 0;
 
 QString figures(db::Money amount) { return wording::FormatAmountFigures(amount.raw(), AnyCurrency); }
 
-QString chequeText(qint64 chequeNo) { return QStringLiteral("%1").arg(chequeNo, 6, 10, QLatin1Char('0')); }
+QString chequeCount(int cheques)
+{
+    return cheques == 1 ? QStringLiteral("1 cheque") : QStringLiteral("%1 cheques").arg(cheques);
+}
+
+// "Pay Name "Rep*", Bank Name "St*"": each text as typed (its spaces shown by the quotes).
+QString filterText(const QList<ColumnFilter> &filter)
+{
+    QStringList parts;
+    for (const ColumnFilter &f : filter)
+        parts << QStringLiteral("%1 \"%2\"").arg(f.caption, f.text);
+    return parts.isEmpty() ? QStringLiteral("none") : parts.join(QStringLiteral(", "));
+}
+
+// The widest amount a row set holds is 922,337,203,685,477.58.
+constexpr int AmountWidth = 22;
+const QList<ReportColumn> EntryColumns{{10}, {10, true}, {14}, {20}, {AmountWidth, true}, {4}, {24}};
+const QList<ReportColumn> TotalColumns{{36}, {20, true}, {AmountWidth, true}, {4}, {24}};
 
 } // namespace
 
@@ -24,11 +45,15 @@ QList<ReportEntry> listedEntries(const db::Recordset &list)
     const int bank = list.fieldIndex(QStringLiteral("BankName"));
     const int payee = list.fieldIndex(QStringLiteral("PayName"));
     const int amount = list.fieldIndex(QStringLiteral("Amount"));
+    const int currencyId = list.fieldIndex(QStringLiteral("CurrencyId"));
     const int symbol = list.fieldIndex(QStringLiteral("Symbol"));
+    const int code = list.fieldIndex(QStringLiteral("CurrencyCode"));
+    const int name = list.fieldIndex(QStringLiteral("CurrencyName"));
     const int cancelled = list.fieldIndex(QStringLiteral("CancledFlag"));
     const int printed = list.fieldIndex(QStringLiteral("Printed"));
     QList<ReportEntry> entries;
     entries.reserve(list.recordCount());
+    QHash<int, QString> currencies; // "ARS Pesos" by the currency's key
     for (int row = 0; row < list.recordCount(); ++row) {
         ReportEntry e;
         e.entryDate = list.valueAt(row, date).toDate();
@@ -36,7 +61,17 @@ QList<ReportEntry> listedEntries(const db::Recordset &list)
         e.bank = list.valueAt(row, bank).toString();
         e.payee = list.valueAt(row, payee).toString();
         e.amount = list.valueAt(row, amount).value<db::Money>();
+        e.currencyId = list.valueAt(row, currencyId).toInt();
         e.symbol = list.valueAt(row, symbol).toString();
+        // Read once a currency: a register holds few currencies and many rows.
+        auto known = currencies.constFind(e.currencyId);
+        if (known == currencies.cend()) {
+            known = currencies.insert(e.currencyId, QStringList{list.valueAt(row, code).toString().trimmed(),
+                                                                list.valueAt(row, name).toString().trimmed()}
+                                                        .join(QLatin1Char(' '))
+                                                        .trimmed());
+        }
+        e.currency = *known;
         e.spoiled = list.valueAt(row, cancelled).toInt() != 0;
         if (printed >= 0)
             e.printed = list.valueAt(row, printed).toString();
@@ -47,16 +82,15 @@ QList<ReportEntry> listedEntries(const db::Recordset &list)
 
 QList<BankTotal> totalsByBankAndCurrency(const QList<ReportEntry> &entries)
 {
-    // Names compare as the lists sort them: without regard to case.
-    std::map<std::pair<QString, QString>, BankTotal> totals;
+    // Names compare as the lists sort them: without regard to case. The currency's key keeps
+    // currencies of one symbol apart.
+    std::map<std::tuple<QString, QString, QString, int>, BankTotal> totals;
     for (const ReportEntry &e : entries) {
         if (e.spoiled)
             continue;
-        BankTotal &t = totals[{e.bank.toCaseFolded(), e.symbol.toCaseFolded()}];
-        if (t.cheques == 0) {
-            t.bank = e.bank;
-            t.symbol = e.symbol;
-        }
+        BankTotal &t = totals[{e.bank.toCaseFolded(), e.symbol.toCaseFolded(), e.currency.toCaseFolded(), e.currencyId}];
+        if (t.cheques == 0)
+            t = BankTotal{e.bank, e.currencyId, e.symbol, e.currency, 0, {}};
         ++t.cheques;
         t.amount = t.amount + e.amount;
     }
@@ -66,33 +100,30 @@ QList<BankTotal> totalsByBankAndCurrency(const QList<ReportEntry> &entries)
     return result;
 }
 
-ReportDocument paymentRegister(const QList<ReportEntry> &entries, const QString &filter, const QDateTime &printedAt)
+ReportDocument paymentRegister(const QList<ReportEntry> &entries, const QList<ColumnFilter> &filter,
+                               const QDateTime &printedAt)
 {
-    const QString columns = left(QStringLiteral("Date"), 10) + QLatin1Char(' ') + left(QStringLiteral("Cheque"), 6)
-                            + QLatin1Char(' ') + left(QStringLiteral("Bank"), 16) + QLatin1Char(' ')
-                            + left(QStringLiteral("Payee"), 20) + QLatin1Char(' ') + right(QStringLiteral("Amount"), 18)
-                            + QLatin1Char(' ') + left(QString(), 4) + QLatin1Char(' ')
-                            + left(QStringLiteral("Printed / spoiled"), 24);
     ReportDocument document(QStringLiteral("Payment Register"),
                             {QStringLiteral("Printed on ") + printedAt.toString(QStringLiteral("dd/MM/yyyy HH:mm")),
-                             QStringLiteral("Filter: ") + (filter.trimmed().isEmpty() ? QStringLiteral("none") : filter),
-                             QStringLiteral("%1 entries").arg(entries.size())},
-                            columns);
-    QStringList lines;
-    lines.reserve(entries.size());
+                             QStringLiteral("Filter: ") + filterText(filter),
+                             entries.size() == 1 ? QStringLiteral("1 entry")
+                                                 : QStringLiteral("%1 entries").arg(entries.size())},
+                            columnLine(EntryColumns, {QStringLiteral("Date"), QStringLiteral("Cheque"),
+                                                      QStringLiteral("Bank"), QStringLiteral("Payee"),
+                                                      QStringLiteral("Amount"), QString(),
+                                                      QStringLiteral("Printed / spoiled")}));
     for (const ReportEntry &e : entries) {
-        lines << left(e.entryDate.toString(QStringLiteral("dd/MM/yyyy")), 10) + QLatin1Char(' ')
-                     + right(chequeText(e.chequeNo), 6) + QLatin1Char(' ') + left(e.bank, 16) + QLatin1Char(' ')
-                     + left(e.payee, 20) + QLatin1Char(' ') + right(figures(e.amount), 18) + QLatin1Char(' ')
-                     + left(e.symbol, 4) + QLatin1Char(' ')
-                     + left(e.spoiled ? QStringLiteral("Spoiled") : e.printed, 24);
+        document.addLine(columnLine(EntryColumns, {e.entryDate.toString(QStringLiteral("dd/MM/yyyy")),
+                                                   data::LeafRules::leafText(e.chequeNo), e.bank, e.payee,
+                                                   figures(e.amount), e.symbol,
+                                                   e.spoiled ? QStringLiteral("Spoiled") : e.printed}));
     }
-    lines << QString() << QStringLiteral("Totals by bank and currency (spoiled cheques pay nothing)");
+    document.addText(QString());
+    document.addText(QStringLiteral("Totals by bank and currency (spoiled cheques pay nothing)"));
     for (const BankTotal &t : totalsByBankAndCurrency(entries)) {
-        lines << left(t.bank, 34) + QLatin1Char(' ') + right(QStringLiteral("%1 cheques").arg(t.cheques), 20)
-                     + QLatin1Char(' ') + right(figures(t.amount), 18) + QLatin1Char(' ') + left(t.symbol, 4);
+        document.addLine(
+            columnLine(TotalColumns, {t.bank, chequeCount(t.cheques), figures(t.amount), t.symbol, t.currency}));
     }
-    document.addLines(lines);
     return document;
 }
 

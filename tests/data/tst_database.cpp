@@ -170,7 +170,8 @@ private slots:
         for (int field = 0; field < list.fieldCount(); ++field)
             names << list.fieldName(field);
         QCOMPARE(names, QStringList({"EntryId", "EntryDate", "ChequeNo", "ChequeDate", "Amount", "BankName",
-                                     "Symbol", "PayName", "PrintCheque", "CancledFlag", "Printed",
+                                     "Symbol", "PayName", "PrintCheque", "CancledFlag", "Printed", "CurrencyId",
+                                     "CurrencyCode", "CurrencyName",
                                      "EntryDateShown", "ChequeNoShown", "ChequeDateShown"}));
         QCOMPARE(column(list, QStringLiteral("EntryId")), QList<QVariant>({newest, sameDay, older}));
         QCOMPARE(list.value(QStringLiteral("Symbol")).toString(), QStringLiteral("Rs."));

@@ -112,7 +112,7 @@ void TestPackage::dependsOnTheRuntimePackages()
     QVERIFY(control.contains(QLatin1String("Architecture: amd64\n")));
     const QString depends = run(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), Package, QStringLiteral("Depends")});
     for (const char *needed : {"libqt6widgets6", "libqt6printsupport6", "libqt6svg6", "libsqlcipher0", "libxlsxwriter",
-                               "fonts-liberation", "libc6"})
+                               "fonts-liberation", "fonts-noto-core", "libc6"})
         QVERIFY2(depends.contains(QLatin1String(needed)), qPrintable(QStringLiteral("%1 in: %2").arg(QLatin1String(needed), depends)));
 }
 

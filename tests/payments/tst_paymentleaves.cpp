@@ -212,7 +212,8 @@ private slots:
         const QList<pdf::Page> pages = pdf::read(path);
         QCOMPARE(pages.size(), 1);
         const QStringList words = pages[0].texts();
-        for (const char *expected : {"Register", "BankName", "'Al*'", "000011", "000012", "100.75", "2", "cheques"})
+        // The filter as typed, under its column's caption.
+        for (const char *expected : {"Register", "Name", "\"Al\"", "000011", "000012", "100.75", "2", "cheques"})
             QVERIFY2(words.contains(QLatin1String(expected)), expected);
         QVERIFY(!words.contains(QStringLiteral("000013")));
         QVERIFY(!words.contains(QStringLiteral("999.00")));

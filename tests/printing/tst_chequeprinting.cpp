@@ -5,12 +5,17 @@
 #include "platform/printer/RecordingPrinter.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "printing/ChequePrinting.h"
+#include "printing/ChequeRanges.h"
 #include "printing/PrintAt.h"
 #include "platform/printer/PrintPreview.h"
 #include "printing/CalibrationPage.h"
 #include "chequebook/ChequeLayout.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTimer>
 #include <QFileInfo>
 #include <QLocale>
 #include <QApplication>
@@ -117,6 +122,14 @@ private slots:
     void batchPrintsThePagesChosenInTheDialog_data();
     void batchPrintsThePagesChosenInTheDialog();
     void singleChequeOffersNoPagesAndNoEarlierRangeCarries();
+    void chequeListsAreSummedUp_data();
+    void chequeListsAreSummedUp();
+    void everyChequeNotPrintedIsNamedWithWhy_data();
+    void everyChequeNotPrintedIsNamedWithWhy();
+    void longBatchMessageSumsUpAndDetailsNameEveryCheque();
+    void chequeNumbersAreWrittenAlikeInEveryMessage();
+    void scriptsPrintAndMissingCharactersAreRefused_data();
+    void scriptsPrintAndMissingCharactersAreRefused();
 
     // The preview, the bank's offsets and date, the calibration page.
     void previewShowsExactlyWhatPrints();
@@ -133,6 +146,8 @@ private slots:
     void pdfPlacesEveryElement_data();
     void pdfPlacesEveryElement();
     void pdfBatchPagesAtEachBanksPlaces();
+    void pdfPrintsEachScriptInANotoFont();
+    void printerMarginsNeverShiftTheCheque();
 
 private:
     QTemporaryDir m_dir;
@@ -366,7 +381,7 @@ void TestChequePrinting::refusedChequesAreNamedAndTheRestPrint_data()
     QTest::addColumn<QString>("reason");
 
     // The "For" line at 310 mm on A4 portrait.
-    QTest::newRow("beyond the paper") << QStringLiteral("For") << QStringLiteral(" mm beyond the paper.");
+    QTest::newRow("beyond the paper") << QStringLiteral("For") << QStringLiteral(" mm beyond the printable area of the paper.");
     // A payee longer than its 40 mm line.
     QTest::newRow("longer than its line") << QStringLiteral("Pay line 1") << QStringLiteral(" mm past its place.");
     // A signature caption that runs past the leaf's right edge (no width of its own).
@@ -420,7 +435,8 @@ void TestChequePrinting::refusedChequesAreNamedAndTheRestPrint()
     dialogs.answer(MsgAnswer::Ok);
     printSelected(batch, printer);
     QCOMPARE(dialogs.messageTexts().value(1),
-             QStringLiteral("These cheques were not printed: 000152\n") + QString(refusal).replace(QStringLiteral("000150"), QStringLiteral("000152")));
+             QStringLiteral("These cheques were not printed:\n000152: refused, see below.\n")
+                 + QString(refusal).replace(QStringLiteral("000150"), QStringLiteral("000152")));
     const QList<pq::printer::PrintedPage> pages = printer.documents().value(0);
     QCOMPARE(pages.size(), 2);
     QVERIFY(texts(pages[0]).contains(QStringLiteral("Anand ")));
@@ -526,7 +542,7 @@ void TestChequePrinting::batchSkipsAnEntryThatFailsToLoad()
     printSelected(form, printer);
 
     QCOMPARE(dialogs.messageTexts(), (QStringList{QStringLiteral("Print In Landscape"), QStringLiteral("Entry not found"),
-                                                  QStringLiteral("These cheques were not printed: 000007")}));
+                                                  QStringLiteral("These cheques were not printed:\n000007: could not be loaded.")}));
     const QList<pq::printer::PrintedPage> pages = printer.documents().value(0);
     QCOMPARE(pages.size(), 2);
     QVERIFY(texts(pages[0]).contains(QStringLiteral("Anand ")));
@@ -585,22 +601,26 @@ void TestChequePrinting::cancelledBatchPrintsTheFinishedChequesAndNamesThem_data
     QTest::addColumn<QString>("told");
 
     const QString cancelled = QStringLiteral("Printing was cancelled.\n");
+    const QString notPrinted = QStringLiteral("These cheques were not printed:\n");
     QTest::newRow("before the first") << 0 << 0 << 0 << QStringList{}
-                                      << cancelled + "No cheque was printed.\n"
-                                                     "These cheques were not printed: 000150, 000007, 000152";
+                                      << cancelled + "No cheque was printed.\n" + notPrinted
+                                             + "000007, 000150, 000152: printing was cancelled before them.";
     QTest::newRow("after one") << 1 << 0 << 0 << QStringList{"Anand "}
-                               << cancelled + "These cheques were printed: 000150\n"
-                                              "These cheques were not printed: 000007, 000152";
+                               << cancelled + "These cheques were printed: 000150\n" + notPrinted
+                                      + "000007, 000152: printing was cancelled before them.";
     QTest::newRow("after two, through the preview")
         << 2 << 2 << 0 << QStringList{"Anand ", "Bela "}
-        << cancelled + "These cheques were printed: 000150, 000007\nThese cheques were not printed: 000152";
-    // What the device never took was not printed.
-    QTest::newRow("after two, preview closed") << 2 << 1 << 0 << QStringList{}
-                                               << cancelled + "No cheque was printed.\n"
-                                                              "These cheques were not printed: 000150, 000007, 000152";
-    QTest::newRow("after two, page 2 chosen") << 2 << 0 << 2 << QStringList{"Bela "}
-                                              << cancelled + "These cheques were printed: 000007\n"
-                                                             "These cheques were not printed: 000150, 000152";
+        << cancelled + "These cheques were printed: 000007, 000150\n" + notPrinted
+               + "000152: printing was cancelled before them.";
+    // What the device never took was not printed, and each is named with why.
+    QTest::newRow("after two, preview closed")
+        << 2 << 1 << 0 << QStringList{}
+        << cancelled + "No cheque was printed.\n" + notPrinted
+               + "000007, 000150: the preview was closed.\n000152: printing was cancelled before them.";
+    QTest::newRow("after two, page 2 chosen")
+        << 2 << 0 << 2 << QStringList{"Bela "}
+        << cancelled + "These cheques were printed: 000007\n" + notPrinted
+               + "000150: outside the pages chosen.\n000152: printing was cancelled before them.";
 }
 
 void TestChequePrinting::cancelledBatchPrintsTheFinishedChequesAndNamesThem()
@@ -721,6 +741,190 @@ void TestChequePrinting::singleChequeOffersNoPagesAndNoEarlierRangeCarries()
     QCOMPARE(printer.documents()[1].size(), 1);
 }
 
+void TestChequePrinting::chequeListsAreSummedUp_data()
+{
+    QTest::addColumn<QStringList>("chequeNos");
+    QTest::addColumn<QString>("summary");
+
+    QTest::newRow("one") << QStringList{"7"} << QStringLiteral("000007");
+    QTest::newRow("two in a row stay two") << QStringList{"000151", "000150"} << QStringLiteral("000150, 000151");
+    QTest::newRow("three in a row, in any order, twice named")
+        << QStringList{"000152", "000150", "000151", "000150", "000007"}
+        << QStringLiteral("000007, 000150 to 000152");
+    QTest::newRow("largest numbers") << QStringList{"2147483646", "2147483647", "2147483645"}
+                                     << QStringLiteral("2147483645 to 2147483647");
+    QStringList many;
+    for (int n = 1; n <= 3000; ++n)
+        many << QString::number(n % 500 == 0 ? n + 100000 : n);
+    // Every 500th cheque lies elsewhere: 6 ranges and 6 single ones.
+    QTest::newRow("thousands") << many
+                               << QStringLiteral("3,000 cheques from 000001 to 103000: 000001 to 000499, "
+                                                 "000501 to 000999, 001001 to 001499 and 9 more");
+}
+
+void TestChequePrinting::chequeListsAreSummedUp()
+{
+    QFETCH(QStringList, chequeNos);
+    QFETCH(QString, summary);
+    QCOMPARE(chequeSummary(chequeNos), summary);
+}
+
+void TestChequePrinting::everyChequeNotPrintedIsNamedWithWhy_data()
+{
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<int>("onlyPage"); // 0: every page
+    QTest::addColumn<QString>("why");
+
+    // Bela's cheque is refused; Anand's and Chitra's pages are made.
+    QTest::newRow("page 1 chosen") << false << 1 << QStringLiteral("000152: outside the pages chosen.\n");
+    QTest::newRow("preview closed with Esc")
+        << true << 0 << QStringLiteral("000150, 000152: the preview was closed.\n");
+}
+
+void TestChequePrinting::everyChequeNotPrintedIsNamedWithWhy()
+{
+    QFETCH(bool, preview);
+    QFETCH(int, onlyPage);
+    QFETCH(QString, why);
+    pq::printer::setPreviewWanted(preview);
+    ScriptedDialogs dialogs;
+    dialogs.answerPrinter(true, [&](QPrinter &p) {
+        pdf::choice()(p);
+        if (onlyPage > 0) {
+            p.setPrintRange(QPrinter::PageRange);
+            p.setFromTo(onlyPage, onlyPage);
+        }
+    });
+    dialogs.answer(MsgAnswer::No);
+    if (preview)
+        dialogs.answerDialog(true, [](QDialog &d) { QTest::keyClick(&d, Qt::Key_Escape); });
+    dialogs.answer(MsgAnswer::Ok);
+    RecordingPrinter printer;
+    FakeChequeForm form = batchForm();
+    form.entries[2].face.lblFor.top = 310 * 50;
+
+    printSelected(form, printer);
+
+    const QString message = dialogs.messageTexts().value(1);
+    QVERIFY2(message.startsWith(QStringLiteral("These cheques were not printed:\n000007: refused, see below.\n") + why
+                                + QStringLiteral("Cheque 000007 of Orvane Bank was not printed: \"For\" lies ")),
+             qPrintable(message));
+    QCOMPARE(dialogs.messages().value(1).details.split(u'\n').size(), 3);
+    QCOMPARE(printer.documents().value(0).size(), preview ? 0 : 1);
+}
+
+void TestChequePrinting::longBatchMessageSumsUpAndDetailsNameEveryCheque()
+{
+    ScriptedDialogs dialogs;
+    dialogs.answerPrinter(true, pdf::choice());
+    dialogs.answer(MsgAnswer::No);
+    dialogs.cancelProgressAt(2);
+    dialogs.answer(MsgAnswer::Ok);
+    RecordingPrinter printer;
+    FakeChequeForm form;
+    const ChequeFace face = fixture::face(QStringLiteral("Anand"), QStringLiteral("10.00"));
+    // Every other leaf: no two numbers in a row.
+    for (int i = 0; i < 3000; ++i)
+        form.entries << Entry{QString::number(1001 + 2 * i), true, face};
+
+    printSelected(form, printer);
+
+    const pq::ui::Message message = dialogs.messages().value(1);
+    QCOMPARE(message.text, QStringLiteral("Printing was cancelled.\nThese cheques were printed: 001001, 001003\n"
+                                          "These cheques were not printed:\n"
+                                          "2,998 cheques from 001005 to 006999: 001005, 001007, 001009 and 2995 more: "
+                                          "printing was cancelled before them."));
+    const QStringList details = message.details.split(u'\n');
+    QCOMPARE(details.size(), 3000);
+    QCOMPARE(details.first(), QStringLiteral("001001: printed"));
+    QCOMPARE(details.last(), QStringLiteral("006999: not printed, printing was cancelled before them"));
+
+    // The real box: the summary on screen, its OK button on it, the list scrolling in the details.
+    pq::ui::Dialogs *scripted = pq::ui::Dialogs::install(nullptr);
+    QRect box;
+    QString shownDetails;
+    QTimer::singleShot(0, [&] {
+        if (auto *shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            box = shown->frameGeometry();
+            shownDetails = shown->detailedText();
+            shown->accept();
+        }
+    });
+    pq::ui::Dialogs::current().message(message, nullptr);
+    pq::ui::Dialogs::install(scripted);
+    QCOMPARE(shownDetails, message.details);
+    QVERIFY2(box.height() > 0 && box.height() < 400, qPrintable(QString::number(box.height())));
+}
+
+void TestChequePrinting::chequeNumbersAreWrittenAlikeInEveryMessage()
+{
+    ScriptedDialogs dialogs;
+    RecordingPrinter printer;
+    // The form's box may show a number as typed.
+    ChequeFace face = fixture::face(QStringLiteral("Ramesh"), QStringLiteral("10.00"));
+    face.lblFor.top = 310 * 50;
+    face.chequeNo = QStringLiteral("150");
+    FakeChequeForm single = formShowing(face);
+    dialogs.answerPrinter(true, pdf::choice());
+    dialogs.answer(MsgAnswer::No);
+    dialogs.answer(MsgAnswer::Ok);
+    printCheque(single, printer);
+    QVERIFY2(dialogs.messageTexts().value(1).startsWith(QStringLiteral("Cheque 000150 of Orvane Bank was not printed")),
+             qPrintable(dialogs.messageTexts().value(1)));
+
+    FakeChequeForm batch = batchForm();
+    batch.entries[2].chequeNo = QStringLiteral("7");
+    dialogs.clearMessages();
+    dialogs.answerPrinter(true, pdf::choice());
+    dialogs.answer(MsgAnswer::No);
+    dialogs.cancelProgressAt(1);
+    dialogs.answer(MsgAnswer::Ok);
+    printSelected(batch, printer);
+    QCOMPARE(dialogs.messageTexts().value(1),
+             QStringLiteral("Printing was cancelled.\nThese cheques were printed: 000150\n"
+                            "These cheques were not printed:\n000007, 000152: printing was cancelled before them."));
+}
+
+void TestChequePrinting::scriptsPrintAndMissingCharactersAreRefused_data()
+{
+    QTest::addColumn<QString>("payee");
+    QTest::addColumn<QString>("refusal"); // empty: printed
+
+    QTest::newRow("Hindi") << QStringLiteral("राम कुमार शर्मा") << QString();
+    QTest::newRow("Tamil") << QStringLiteral("முருகன் செல்வம்") << QString();
+    QTest::newRow("Arabic") << QStringLiteral("محمد علي") << QString();
+    QTest::newRow("Bengali and Latin") << QStringLiteral("Ram রাম") << QString();
+    // No font of the office has the receipt emoji, nor a private character.
+    QTest::newRow("emoji no font has") << QStringLiteral("Ram 🧾") << QStringLiteral("\"🧾\" (U+1F9FE)");
+    QTest::newRow("private character") << QStringLiteral("Ram \uE000") << QStringLiteral("\"\uE000\" (U+E000)");
+}
+
+void TestChequePrinting::scriptsPrintAndMissingCharactersAreRefused()
+{
+    QFETCH(QString, payee);
+    QFETCH(QString, refusal);
+    ScriptedDialogs dialogs;
+    dialogs.answerPrinter(true, pdf::choice());
+    dialogs.answer(MsgAnswer::No);
+    if (!refusal.isEmpty())
+        dialogs.answer(MsgAnswer::Ok);
+    RecordingPrinter printer;
+    FakeChequeForm form = formShowing(fixture::face(payee, QStringLiteral("10.00")));
+
+    printCheque(form, printer);
+
+    if (refusal.isEmpty()) {
+        QCOMPARE(dialogs.messageTexts(), QStringList{QStringLiteral("Print In Landscape")});
+        QVERIFY(texts(printer.printed()).contains(payee + QLatin1Char(' ')));
+    } else {
+        QCOMPARE(dialogs.messageTexts().value(1),
+                 QStringLiteral("Cheque 000150 of Orvane Bank was not printed: \"Pay line 1\" holds %1, which no "
+                                "installed font has.")
+                     .arg(refusal));
+        QVERIFY(printer.documents().isEmpty());
+    }
+}
+
 void TestChequePrinting::pdfPlacesEveryElement_data()
 {
     QTest::addColumn<MsgAnswer>("landscape");
@@ -824,6 +1028,104 @@ void TestChequePrinting::pdfBatchPagesAtEachBanksPlaces()
         e.ticked = false;
     printSelected(form, printer);
     QVERIFY(!QFileInfo::exists(none));
+}
+
+void TestChequePrinting::pdfPrintsEachScriptInANotoFont()
+{
+    const QString path = m_dir.filePath(QStringLiteral("scripts.pdf"));
+    ScriptedDialogs dialogs;
+    dialogs.answerPrinter(true, pdf::choice(path));
+    dialogs.answer(MsgAnswer::No);
+    QtPrinter printer;
+    ChequeFace face = fixture::face(QStringLiteral("राम कुमार"), QStringLiteral("1,234.00"));
+    face.cmbPay2.text = QStringLiteral("محمد علي");
+    face.lblFor.text = QStringLiteral("For முருகன்");
+    FakeChequeForm form = formShowing(face);
+
+    printCheque(form, printer);
+
+    // Each run of text in the font that has it: the Latin ones stay in the cheque's own.
+    const QString fonts = QString::fromUtf8(pdf::run(QStringLiteral("pdffonts"), {path}));
+    for (const char *font : {"LiberationSerif", "NotoSerifDevanagari", "NotoNaskhArabic", "NotoSerifTamil"})
+        QVERIFY2(fonts.contains(QLatin1String(font)), qPrintable(fonts));
+    const QList<pdf::Page> pages = pdf::read(path);
+    QCOMPARE(pages.size(), 1);
+    // The Latin text after another script stands where it did.
+    QVERIFY(qAbs(pages[0].word(QStringLiteral("For")).xMin - face.lblFor.left / 50) < 0.5);
+    QVERIFY(!pdf::render(path, 150, buildFile(QStringLiteral("scripts-cheque.png"))).isNull());
+}
+
+void TestChequePrinting::printerMarginsNeverShiftTheCheque()
+{
+    const QString queue = qEnvironmentVariable("PAYQUILL_CUPS_QUEUE");
+    if (queue.isEmpty())
+        QSKIP("No print queue with margins here; test_chequeprinting_cups runs this case on a cups-pdf queue.");
+    const QDir out(qEnvironmentVariable("PAYQUILL_CUPS_OUT"));
+    const QString job = QStringLiteral("payquillmargins%1").arg(QCoreApplication::applicationPid());
+    const auto onQueue = [&](const QString &name) {
+        return [=](QPrinter &p) {
+            p.setOutputFileName(QString());
+            p.setPrinterName(queue);
+            p.setPageSize(QPageSize(QPageSize::A4));
+            p.setPageOrientation(QPageLayout::Portrait);
+            p.setDocName(name);
+        };
+    };
+    ScriptedDialogs dialogs;
+    QtPrinter printer;
+    // The same cheque into a PDF file and onto the queue, 14 mm down the paper: clear of its margins.
+    FakeChequeForm form = formShowing(fixture::face(QStringLiteral("Ramesh Kumar"), QStringLiteral("1,234.00"), 0, 700));
+    const QString direct = m_dir.filePath(QStringLiteral("direct.pdf"));
+    dialogs.answerPrinter(true, pdf::choice(direct));
+    dialogs.answer(MsgAnswer::No);
+    printCheque(form, printer);
+    dialogs.answerPrinter(true, onQueue(job));
+    dialogs.answer(MsgAnswer::No);
+    printCheque(form, printer);
+    QCOMPARE(printer.outputName(), queue);
+    QCOMPARE(dialogs.messageTexts(), (QStringList{QStringLiteral("Print In Landscape"), QStringLiteral("Print In Landscape")}));
+
+    // The queue's margins are known: its printable area lies within them.
+    const QRectF area = printer.printableArea();
+    QVERIFY2(qAbs(area.left() - 6.35) < 0.01 && qAbs(area.top() - 12.7) < 0.01 && qAbs(area.right() - 203.65) < 0.01
+                 && qAbs(area.bottom() - 284.3) < 0.01,
+             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())));
+    // A landscape page lies across the paper, and so do its margins.
+    printer.setOrientation(pq::printer::Landscape);
+    const QRectF across = printer.printableArea();
+    QVERIFY(qAbs(across.left() - 12.7) < 0.01 && qAbs(across.top() - 6.35) < 0.01
+            && qAbs(across.right() - 284.3) < 0.01 && qAbs(across.bottom() - 203.65) < 0.01);
+    printer.setOrientation(pq::printer::Portrait);
+
+    // The ink lies where it lies in the PDF file, not moved by the margins.
+    const int dpi = 200;
+    QStringList made;
+    QImage onPaper;
+    QTRY_VERIFY_WITH_TIMEOUT(!(made = out.entryList({job + QStringLiteral("*.pdf")})).isEmpty()
+                                 && !(onPaper = pdf::render(out.filePath(made.first()), dpi)).isNull(),
+                             120000);
+    const QRectF expected = pdf::inkBox(pdf::render(direct, dpi), dpi);
+    const QRectF printed = pdf::inkBox(onPaper, dpi);
+    // For a reviewer, beside the build.
+    const QString kept = buildFile(QStringLiteral("cheque-on-a-queue-with-margins.pdf"));
+    QFile::remove(kept);
+    QFile::copy(out.filePath(made.first()), kept);
+    QFile::remove(out.filePath(made.first()));
+    QVERIFY(!expected.isEmpty());
+    QVERIFY2(qAbs(printed.left() - expected.left()) < 0.3 && qAbs(printed.top() - expected.top()) < 0.3
+                 && qAbs(printed.right() - expected.right()) < 0.3 && qAbs(printed.bottom() - expected.bottom()) < 0.3,
+             qPrintable(QStringLiteral("ink from %1,%2 to %3,%4; in the PDF file from %5,%6 to %7,%8")
+                            .arg(printed.left()).arg(printed.top()).arg(printed.right()).arg(printed.bottom())
+                            .arg(expected.left()).arg(expected.top()).arg(expected.right()).arg(expected.bottom())));
+
+    // What falls in the margin is refused, not moved: the date 3.6 mm from the paper's top.
+    FakeChequeForm top = formShowing(fixture::face(QStringLiteral("Ramesh"), QStringLiteral("1.00")));
+    dialogs.answerPrinter(true, onQueue(job + QStringLiteral("top")));
+    dialogs.answer(MsgAnswer::No);
+    dialogs.answer(MsgAnswer::Ok);
+    printCheque(top, printer);
+    QCOMPARE(dialogs.messageTexts().last(), QStringLiteral("Cheque 000150 of Orvane Bank was not printed: \"Date\" lies "
+                                                           "9.1 mm beyond the printable area of the paper."));
 }
 
 void TestChequePrinting::previewShowsExactlyWhatPrints()

@@ -10,6 +10,7 @@
 #include "payments/frmPayment.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/printer/PrintPreview.h"
+#include "platform/printer/RecordingPrinter.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/GraphicalButton.h"
 
@@ -93,6 +94,7 @@ private slots:
     void printsEveryTickedEntryWhateverTheListShows();
     void entryThatCannotBeLoadedPrintsNoPage();
     void cancelledBatchKeepsTheFinishedCheques();
+    void reportTotalsEachCurrencyAndShowsTheFilterAsTyped();
 
 private:
     int addBank(const QString &name, const ChequeLayout &layout);
@@ -386,7 +388,7 @@ void TestPrintingForm::entryThatCannotBeLoadedPrintsNoPage()
     // The row change reports its failure, the batch goes on, and the cheque left out is named.
     QCOMPARE(m_dialogs->messageTexts(),
              (QStringList{QStringLiteral("Print In Landscape"), QStringLiteral("The layout column BarrerStartY is empty."),
-                          QStringLiteral("These cheques were not printed: 000009")}));
+                          QStringLiteral("These cheques were not printed:\n000009: could not be loaded.")}));
     const QList<pdf::Page> pages = pdf::read(path);
     QCOMPARE(pages.size(), 2);
     QVERIFY(!pages[0].word(QStringLiteral("Anand")).text.isEmpty());
@@ -417,7 +419,8 @@ void TestPrintingForm::cancelledBatchKeepsTheFinishedCheques()
     QCOMPARE(m_dialogs->messageTexts(),
              (QStringList{QStringLiteral("Print In Landscape"),
                           QStringLiteral("Printing was cancelled.\nThese cheques were printed: 000150\n"
-                                         "These cheques were not printed: 000152, 000153")}));
+                                         "These cheques were not printed:\n"
+                                         "000152, 000153: printing was cancelled before them.")}));
     const QList<pdf::Page> pages = pdf::read(path);
     QCOMPARE(pages.size(), 1);
     QVERIFY(!pages[0].word(QStringLiteral("Anand")).text.isEmpty());
@@ -426,6 +429,39 @@ void TestPrintingForm::cancelledBatchKeepsTheFinishedCheques()
     QCOMPARE(grid()->model()->rowCount(), 4);
     QCOMPARE(grid()->filterText(6), QString());
     QCOMPARE(form().cmbPay1->text(), QStringLiteral("Anand"));
+}
+
+void TestPrintingForm::reportTotalsEachCurrencyAndShowsTheFilterAsTyped()
+{
+    const int a = addBank(QStringLiteral("Alpha Bank"), layoutA());
+    // Argentine and Mexican pesos (currencies 7 and 120) are both "$".
+    const struct
+    {
+        qint64 chequeNo;
+        const char *amount;
+        const char *payee;
+        int currencyId;
+    } entries[] = {{150, "100.00", "Repairs Ltd", 7}, {151, "1.09", "Rent House", 7},
+                   {152, "3200.21", "Repco", 120}, {153, "5.00", "Other Traders", 120}};
+    for (const auto &e : entries) {
+        FormTest::addEntry({.bankId = a, .chequeNo = e.chequeNo, .amount = QLatin1String(e.amount),
+                            .pay1 = QLatin1String(e.payee), .currencyId = e.currencyId});
+    }
+    open();
+    QTest::mouseClick(grid()->filterCell(6), Qt::LeftButton);
+    type(QStringLiteral("Re"));
+    QCOMPARE(form().rsList()->recordCount(), 3);
+
+    pq::printer::RecordingPrinter printer;
+    m_dialogs->answerPrinter(true, pdf::choice());
+    click(form().cmdReport);
+
+    QStringList lines;
+    for (const QString &printed : printer.printed())
+        lines << printed.section(QLatin1Char(' '), 1).simplified();
+    QVERIFY2(lines.contains(QStringLiteral("Filter: Pay Name \"Re\"")), qPrintable(lines.join(u'\n')));
+    QVERIFY(lines.contains(QStringLiteral("Alpha Bank 2 cheques 101.09 $ ARS Pesos")));
+    QVERIFY(lines.contains(QStringLiteral("Alpha Bank 1 cheque 3,200.21 $ MXN Pesos")));
 }
 
 QTEST_MAIN(TestPrintingForm)

@@ -247,7 +247,7 @@ private slots:
         QCOMPARE(m_dialogs->progressRuns().last().total, 2);
         QCOMPARE(m_dialogs->messageTexts().last(),
                  QStringLiteral("Printing was cancelled.\nThese cheques were printed: 000102\n"
-                                "These cheques were not printed: 000103"));
+                                "These cheques were not printed:\n000103: printing was cancelled before them."));
         QCOMPARE(printer.documents().first().size(), 1);
         QCOMPARE(entriesOf(rows(c)), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
     }

@@ -1,6 +1,7 @@
 #include "platform/printer/BufferedPrinter.h"
 
 #include "platform/core/Error.h"
+#include "platform/printer/PrintFont.h"
 #include "platform/printer/PrintPreview.h"
 #include "platform/ui/Dialogs.h"
 
@@ -37,6 +38,7 @@ bool BufferedPrinter::showDialog(QWidget *owner, const ui::PrinterRequest &reque
     // Copies are not offered: a cheque leaf is spent once.
     m_printer.setCopyCount(1);
     m_printer.setCollateCopies(false);
+    askLeastMargins();
     return accepted;
 }
 
@@ -70,6 +72,7 @@ void BufferedPrinter::setOrientation(int orientation)
     if (orientation != Portrait && orientation != Landscape)
         throw Error(QStringLiteral("Invalid orientation: %1.").arg(orientation), 380);
     m_printer.setPageOrientation(orientation == Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    askLeastMargins();
 }
 
 int BufferedPrinter::orientation() const
@@ -82,27 +85,27 @@ int BufferedPrinter::pageWidthTwips() const
     return qRound(m_printer.pageLayout().fullRect(QPageLayout::Millimeter).width() * TwipsPerMillimetre);
 }
 
-QFont BufferedPrinter::currentFont() const
-{
-    QFont font(m_fontName);
-    font.setPointSizeF(m_pointSize);
-    font.setUnderline(m_underline);
-    return font;
-}
+QFont BufferedPrinter::currentFont() const { return printFont(m_fontName, m_pointSize, m_underline); }
 
-QSizeF BufferedPrinter::printableMillimetres() const
+QRectF BufferedPrinter::printableArea() const
 {
     QPageLayout layout = m_printer.pageLayout();
-    if (m_printer.outputFormat() == QPrinter::PdfFormat)
-        return layout.fullRect(QPageLayout::Millimeter).size();
     layout.setUnits(QPageLayout::Millimeter);
-    layout.setMargins(layout.minimumMargins());
-    return layout.paintRect(QPageLayout::Millimeter).size();
+    QRectF area = layout.fullRect(QPageLayout::Millimeter);
+    if (m_printer.outputFormat() != QPrinter::PdfFormat) {
+        QMarginsF least = layout.minimumMargins();
+        if (layout.orientation() == QPageLayout::Landscape) {
+            // A print queue gives the margins of the paper as it stands; a landscape page lies
+            // across it. Which way it turns is the driver's: the wider margin holds either way.
+            const double ends = std::max(least.top(), least.bottom());
+            const double sides = std::max(least.left(), least.right());
+            least = QMarginsF(ends, sides, ends, sides);
+        }
+        area = area.marginsRemoved(least);
+    }
+    return QRectF(fromMillimetres(area.x()), fromMillimetres(area.y()), fromMillimetres(area.width()),
+                  fromMillimetres(area.height()));
 }
-
-double BufferedPrinter::scaleWidth() const { return fromMillimetres(printableMillimetres().width()); }
-
-double BufferedPrinter::scaleHeight() const { return fromMillimetres(printableMillimetres().height()); }
 
 double BufferedPrinter::textWidth(const QString &text) const
 {
@@ -115,6 +118,11 @@ double BufferedPrinter::textHeight(const QString &) const
     if (m_lineHeight < 0)
         m_lineHeight = QFontMetricsF(currentFont(), &m_printer).height() * 25.4 / m_printer.resolution();
     return fromMillimetres(m_lineHeight);
+}
+
+std::optional<char32_t> BufferedPrinter::missingCharacter(const QString &text) const
+{
+    return printer::missingCharacter(currentFont(), text);
 }
 
 QString BufferedPrinter::outputName() const
@@ -173,7 +181,7 @@ void BufferedPrinter::clearPage()
 
 void BufferedPrinter::discardPage() { clearPage(); }
 
-void BufferedPrinter::preparePaper()
+void BufferedPrinter::askLeastMargins()
 {
     if (m_printer.outputFormat() == QPrinter::PdfFormat) {
         // The page layout may still hold the least margins of a printer chosen before (the
@@ -182,16 +190,18 @@ void BufferedPrinter::preparePaper()
         layout.setMinimumMargins(QMarginsF());
         layout.setMargins(QMarginsF());
         m_printer.setPageLayout(layout);
-        m_printer.setFullPage(true);
     } else {
-        // The device's own least margins for this paper, asked afresh (setting the paper again
-        // does), not what an earlier job's layout held.
+        // The device's own least margins for this paper in this orientation, asked afresh
+        // (setting the paper again does), not what an earlier job's layout held.
         m_printer.setPageSize(m_printer.pageLayout().pageSize());
-        QPageLayout layout = m_printer.pageLayout();
-        layout.setMargins(layout.minimumMargins());
-        m_printer.setPageLayout(layout);
-        m_printer.setFullPage(false);
     }
+}
+
+void BufferedPrinter::preparePaper()
+{
+    askLeastMargins();
+    // From the paper's corner; what lies in a printer's margins was refused before.
+    m_printer.setFullPage(true);
 }
 
 bool BufferedPrinter::previewAccepted(const QList<DocumentPage> &pages)
@@ -221,6 +231,7 @@ void BufferedPrinter::endDoc()
     finishPage();
     const QList<qsizetype> pages = chosenPages();
     const QList<DocumentPage> document = std::exchange(m_document, {});
+    m_previewClosed = false;
     if (!pages.isEmpty()) {
         preparePaper();
         if (m_preview) {
@@ -228,8 +239,10 @@ void BufferedPrinter::endDoc()
             for (const qsizetype page : pages)
                 shown.append(document[page]);
             // Closed without printing: nothing reaches the device, so nothing is recorded.
-            if (!previewAccepted(shown))
+            if (!previewAccepted(shown)) {
+                m_previewClosed = true;
                 return;
+            }
         }
     }
     for (const qsizetype page : pages) {

@@ -9,8 +9,8 @@
 
 namespace pq::printer {
 
-// One text as it goes onto the paper: its top-left corner in millimetres from the top-left of the
-// printable area, and the font it is printed in. A line or a box instead runs from (x, y) by
+// One text as it goes onto the paper: its top-left corner in millimetres from the paper's top-left
+// corner, and the font it is printed in. A line or a box instead runs from (x, y) by
 // (width, height) millimetres.
 struct PrintedText
 {
@@ -61,10 +61,10 @@ public:
     void setOrientation(int orientation) override;
     int orientation() const override;
     int pageWidthTwips() const override;
-    double scaleWidth() const override;
-    double scaleHeight() const override;
+    QRectF printableArea() const override;
     double textWidth(const QString &text) const override;
     double textHeight(const QString &text) const override;
+    std::optional<char32_t> missingCharacter(const QString &text) const override;
     QString outputName() const override;
     int finishedPages() const override { return int(m_document.size()); }
     void setPageSentHandler(std::function<void(int page)> handler) override { m_pageSent = std::move(handler); }
@@ -80,6 +80,7 @@ public:
     void newPage() override;
     void discardPage() override;
     void endDoc() override;
+    bool previewClosed() const override { return m_previewClosed; }
     void abandonDoc() noexcept override;
 
     // The settings the printer dialog shows and edits.
@@ -89,8 +90,8 @@ protected:
     // The document's pages that go to the device, in the order they go: those of the range chosen
     // in the dialog, last first when so chosen.
     QList<qsizetype> chosenPages() const;
-    // The page layout the device prints with: a PDF counts from the page's corner, a printer from
-    // its printable area. Nothing of an earlier job's printer is kept.
+    // The page layout the device prints with: positions count from the paper's corner on every
+    // device. Nothing of an earlier job's printer is kept.
     void preparePaper();
     // Shows the pages before they print; true when the user chose to print them.
     virtual bool previewAccepted(const QList<DocumentPage> &pages);
@@ -107,7 +108,7 @@ private:
     void clearPage();
     void add(PrintedText shape);
     QFont currentFont() const;
-    QSizeF printableMillimetres() const;
+    void askLeastMargins();
     double toMillimetres(double position) const;
     double fromMillimetres(double millimetres) const;
 
@@ -124,6 +125,7 @@ private:
     QString m_leafPicture;
     QList<DocumentPage> m_document; // finished pages, kept until the document ends
     bool m_preview = false;
+    bool m_previewClosed = false;
     QWidget *m_owner = nullptr; // of the last printer dialog: the preview's too
     std::function<void(int page)> m_pageSent;
 };

@@ -1,5 +1,7 @@
 #include "platform/printer/PagePainter.h"
 
+#include "platform/printer/PrintFont.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -12,6 +14,7 @@ void paintPage(QPainter &painter, QPaintDevice &device, const PrintedPage &page)
 {
     const double dotsPerMillimetre = device.logicalDpiX() / 25.4;
     QFont font;
+    QString fontName;
     double ascent = -1;
     for (const PrintedText &t : page) {
         if (t.kind != PrintedText::Kind::Text) {
@@ -25,11 +28,10 @@ void paintPage(QPainter &painter, QPaintDevice &device, const PrintedPage &page)
                 painter.drawRect(QRectF(from, QSizeF(by.x(), by.y())));
             continue;
         }
-        if (ascent < 0 || font.family() != t.fontName || font.pointSizeF() != t.pointSize
+        if (ascent < 0 || fontName != t.fontName || font.pointSizeF() != t.pointSize
             || font.underline() != t.underline) {
-            font = QFont(t.fontName);
-            font.setPointSizeF(t.pointSize);
-            font.setUnderline(t.underline);
+            font = printFont(t.fontName, t.pointSize, t.underline);
+            fontName = t.fontName;
             painter.setFont(font);
             ascent = QFontMetricsF(font, &device).ascent();
         }

@@ -2,9 +2,11 @@
 
 #include "platform/ui/Dialogs.h"
 
+#include <QRectF>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -23,9 +25,10 @@ enum class ScaleMode {
 };
 
 // The system printer as the program prints on it: a document of pages, each holding texts placed
-// at positions counted from the top-left corner of the printable area (of the page itself when
-// printing to a PDF file). A text's position is the top of its line; its baseline lies one ascent
-// lower. Failures throw pq::Error.
+// at positions counted from the paper's top-left corner, on a printer as in a PDF file (a cheque
+// leaf is measured from its corner; a printer's least margins only limit where it can print). A
+// text's position is the top of its line; its baseline lies one ascent lower. Failures throw
+// pq::Error.
 //
 // Pages leave for the device only when the document ends, and only those with something printed
 // on them, so no empty page is ever sent and an unfinished page can still be dropped. The pages
@@ -55,13 +58,15 @@ public:
     // Told the number of each page of a document as the device takes it (none: nobody is told).
     virtual void setPageSentHandler(std::function<void(int page)> handler) = 0;
 
-    // The printable area's width and height in the current scale and orientation: the page's
-    // for a PDF file, within the device's least margins for a printer.
-    virtual double scaleWidth() const = 0;
-    virtual double scaleHeight() const = 0;
+    // Where the device can print, in the current scale and orientation, from the paper's corner:
+    // the whole page of a PDF file; within a printer's least margins.
+    virtual QRectF printableArea() const = 0;
     // The size a text takes in the current font, in the current scale.
     virtual double textWidth(const QString &text) const = 0;
     virtual double textHeight(const QString &text) const = 0;
+    // The first character of text that no installed font has in the current font (see
+    // missingCharacter in PrintFont.h); none when every character prints.
+    virtual std::optional<char32_t> missingCharacter(const QString &text) const = 0;
 
     virtual void setCurrentX(double x) = 0;
     virtual void setCurrentY(double y) = 0;
@@ -88,6 +93,8 @@ public:
     // Finishes the page and sends the document to the device (after the preview, when one is
     // wanted; closed, the document is dropped).
     virtual void endDoc() = 0;
+    // Whether the last document ended with its preview closed, so that none of it printed.
+    virtual bool previewClosed() const = 0;
     // Abandons the document: nothing more of it is printed, and what was sent is cancelled where
     // the device allows it (a PDF file being written is removed). Never throws.
     virtual void abandonDoc() noexcept = 0;

@@ -6,9 +6,8 @@
 
 namespace pq::printer {
 
-// Prints through Qt Print Support: on a printer of the system's print service (CUPS), with
-// positions counted from the printable area's top-left, or into a PDF file, which has no margins,
-// so that there they count from the page's corner.
+// Prints through Qt Print Support: on a printer of the system's print service (CUPS) or into a PDF
+// file, positions counted from the paper's corner on both.
 class QtPrinter final : public BufferedPrinter
 {
 public:

@@ -82,6 +82,7 @@ public:
         for (MsgAnswer answer : answers)
             box.addButton(toQt(answer));
         box.setDefaultButton(toQt(answers.value(message.defaultButton, answers.first())));
+        box.setDetailedText(message.details);
         box.exec();
         const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
         for (MsgAnswer answer : answers) {
@@ -188,6 +189,13 @@ MsgAnswer msgBox(const QString &text, MsgButtons buttons, MsgIcon icon, MsgAnswe
     Message message{text, applicationTitle(), icon, buttons};
     message.defaultButton = std::max(0, int(buttonsOf(buttons).indexOf(defaultAnswer)));
     return Dialogs::current().message(message, owner);
+}
+
+void msgBoxWithDetails(const QString &text, const QString &details, MsgIcon icon, QWidget *owner)
+{
+    Message message{text, applicationTitle(), icon, MsgButtons::Ok};
+    message.details = details;
+    Dialogs::current().message(message, owner);
 }
 
 QString openFileName(QWidget *owner, const QString &title, const QString &filter, const QString &folder)

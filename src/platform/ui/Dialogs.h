@@ -31,6 +31,8 @@ struct Message
     MsgButtons buttons = MsgButtons::Ok;
     // The button Enter presses, by its place in buttonsOf(buttons).
     int defaultButton = 0;
+    // Shown on request under the text, scrolling: the long form of what the text sums up.
+    QString details;
 
     bool operator==(const Message &) const = default;
 };
@@ -88,6 +90,8 @@ MsgAnswer msgBox(const QString &text, MsgButtons buttons = MsgButtons::Ok, MsgIc
 // The same with another default button than the first: a question whose safe answer is No.
 MsgAnswer msgBox(const QString &text, MsgButtons buttons, MsgIcon icon, MsgAnswer defaultAnswer,
                  QWidget *owner = nullptr);
+// A message with OK and, on request, its details.
+void msgBoxWithDetails(const QString &text, const QString &details, MsgIcon icon, QWidget *owner = nullptr);
 QString openFileName(QWidget *owner, const QString &title = QString(), const QString &filter = QString(),
                      const QString &folder = QString());
 bool choosePrinter(QPrinter &printer, const PrinterRequest &request = {}, QWidget *owner = nullptr);

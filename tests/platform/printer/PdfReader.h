@@ -9,11 +9,13 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <functional>
 
 namespace pdf {
@@ -111,6 +113,26 @@ inline QImage render(const QString &path, int dotsPerInch, const QString &png = 
     if (!png.isEmpty())
         image.save(png);
     return image;
+}
+
+// The box around every dark pixel of a page picture, in millimetres; empty on a blank page.
+inline QRectF inkBox(const QImage &page, int dotsPerInch)
+{
+    int left = page.width(), top = page.height(), right = -1, bottom = -1;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (qGray(page.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    if (right < 0)
+        return QRectF();
+    const double mm = 25.4 / dotsPerInch;
+    return QRectF(left * mm, top * mm, (right + 1 - left) * mm, (bottom + 1 - top) * mm);
 }
 
 // Whether a line runs under the word: some pixel row between the word's middle and the bottom of

@@ -206,7 +206,6 @@ void TestPrinter::marginsOfAnEarlierPrinterNeverReachAPdf()
                                     QPageLayout::Millimeter, least));
     });
     QVERIFY(printer.showDialog(nullptr));
-    QVERIFY(printer.settings().pageLayout().minimumMargins().left() > 5);
 
     // Two PDF jobs after it: each counts from the page's corner.
     for (const char *name : {"first.pdf", "second.pdf"}) {
@@ -214,8 +213,7 @@ void TestPrinter::marginsOfAnEarlierPrinterNeverReachAPdf()
         dialogs.answerPrinter(true, [path](QPrinter &p) { p.setOutputFileName(path); });
         QVERIFY(printer.showDialog(nullptr));
         printer.setScaleMode(ScaleMode::Millimetres);
-        QCOMPARE(qRound(printer.scaleWidth()), 210);
-        QCOMPARE(qRound(printer.scaleHeight()), 297);
+        QCOMPARE(printer.printableArea().toRect(), QRect(0, 0, 210, 297));
         printer.setCurrentX(50);
         printer.setCurrentY(20);
         printer.printText(QStringLiteral("Placed"));
