@@ -72,6 +72,12 @@ public:
         return pq::data::buildConnectionString(dir(), Password);
     }
     pq::db::Connection connect() const { return pq::db::Connection(connectionString()); }
+    // The server database as another role of the server sees it.
+    QString connectionStringAs(const QString &role) const
+    {
+        return pq::data::buildServerConnectionString(serverUri(m_serverDatabase) + QStringLiteral(" user=") + role,
+                                                     QString());
+    }
 
     static int addBank(pq::db::Connection &c, const QString &name,
                        int currencyId = pq::data::HomeCurrencyId)
