@@ -4,6 +4,7 @@
 #include "data/ConnectionSettings.h"
 #include "data/SchemaVersion.h"
 #include "platform/core/Error.h"
+#include "platform/core/Settings.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
@@ -98,7 +99,7 @@ void TestPackage::holdsTheProgramAndItsDesktopEntry()
     QVERIFY(built.contains(QStringLiteral("payquill")));
     for (const QString &file : built) {
         const bool data = file == QLatin1String(pq::data::DatabaseFileName) || file.startsWith(QLatin1String("mdac.dll-"))
-                          || file == QLatin1String(pq::data::SettingsFileName);
+                          || file == QLatin1String(pq::settings::FileName);
         QCOMPARE(entries.contains(program + file), !data);
     }
     for (const QString &entry : entries)
