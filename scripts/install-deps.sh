@@ -4,7 +4,7 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 libpq-dev postgresql
       libsqlcipher-dev sqlcipher libxlsxwriter-dev libfreexl-dev fonts-liberation
-      poppler-utils python3 python3-xlwt python3-openpyxl fontconfig dpkg-dev)
+      poppler-utils python3 python3-xlwt python3-openpyxl fontconfig dpkg-dev xdg-utils)
 # The sheet reader program: liborcus reads .xlsx, .ods and .csv; libzip reads a package's sizes
 # before it is unpacked.
 pkgs+=(liborcus-dev libzip-dev)

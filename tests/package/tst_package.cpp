@@ -90,7 +90,8 @@ void TestPackage::holdsTheProgramAndItsDesktopEntry()
                                     QStringLiteral("usr/share/applications/payquill.desktop"),
                                     QStringLiteral("usr/share/icons/hicolor/48x48/apps/payquill.png"),
                                     QStringLiteral("usr/share/icons/hicolor/scalable/apps/payquill.svg"),
-                                    QStringLiteral("usr/share/doc/payquill/copyright")})
+                                    QStringLiteral("usr/share/doc/payquill/copyright"),
+                                    QStringLiteral("usr/share/man/man1/payquill.1.gz")})
         QVERIFY2(entries.contains(expected), qPrintable(expected));
 
     // Everything the build puts beside the program for it to run is in the package, but the data.
@@ -113,7 +114,7 @@ void TestPackage::dependsOnTheRuntimePackages()
     QVERIFY(control.contains(QLatin1String("Architecture: amd64\n")));
     const QString depends = run(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), Package, QStringLiteral("Depends")});
     for (const char *needed : {"libqt6widgets6", "libqt6printsupport6", "libqt6svg6", "libsqlcipher0", "libxlsxwriter",
-                               "fonts-liberation", "libc6"})
+                               "fonts-liberation", "xdg-utils", "libc6"})
         QVERIFY2(depends.contains(QLatin1String(needed)), qPrintable(QStringLiteral("%1 in: %2").arg(QLatin1String(needed), depends)));
 }
 
