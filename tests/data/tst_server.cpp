@@ -74,25 +74,6 @@ int runClerk(const QString &connectionString, int bankA, int bankB)
     return 0;
 }
 
-// Stops or starts the test server (scripts/with-pg-server.sh gives the means). True when done.
-bool runServer(bool run)
-{
-    return QProcess::execute(qEnvironmentVariable("PAYQUILL_PG_CTL"),
-                             {run ? QStringLiteral("start") : QStringLiteral("stop")})
-        == 0;
-}
-
-// Starts the stopped server again, however the case ends.
-struct RestartServer
-{
-    bool stopped = true;
-    ~RestartServer()
-    {
-        if (stopped)
-            runServer(true);
-    }
-};
-
 } // namespace
 
 class TestServer : public QObject
@@ -441,7 +422,7 @@ private slots:
     // keeps nothing; once the server runs again, the first action connects again and saves.
     void serverStoppedAndStartedAgain()
     {
-        if (qEnvironmentVariableIsEmpty("PAYQUILL_PG_CTL"))
+        if (!TempDatabase::canStopServer())
             QSKIP("needs the test server's stop and start (PAYQUILL_PG_CTL)");
         TempDatabase db;
         Connection c = db.connect();
@@ -449,8 +430,8 @@ private slots:
         Recordset entries;
         entries.open(c, Statements::allEntries());
 
-        QVERIFY(runServer(false));
-        RestartServer restart;
+        QVERIFY(TempDatabase::runServer(false));
+        TempDatabase::RestartServer restart;
         entries.addNew();
         entries.setValue(QStringLiteral("BankId"), bank);
         entries.setValue(QStringLiteral("ChequeNo"), 1);
@@ -467,7 +448,7 @@ private slots:
         }
 
         restart.stopped = false;
-        QVERIFY(runServer(true));
+        QVERIFY(TempDatabase::runServer(true));
         entries.update();
         QCOMPARE(entries.value(QStringLiteral("ChequeNo")).toInt(), 1);
         QCOMPARE(count(c, QStringLiteral("Bank_Entry")), 1);

@@ -204,6 +204,7 @@ private slots:
     void chequeNumberSavedMeanwhileElsewhere();
     void chequeNumberOfferedIsTakenElsewhere_data();
     void chequeNumberOfferedIsTakenElsewhere();
+    void saveWhileTheServerIsDown();
     void listReadsSavesFromElsewhereOnReturn();
     void missingDatabaseIsReported();
     void saveByItsKeyFitsThePayee_data();
@@ -1106,6 +1107,40 @@ void TestPayment::chequeNumberOfferedIsTakenElsewhere()
     QCOMPARE(m_cn->scalar({QStringLiteral("SELECT Amount FROM Bank_Entry WHERE BankId = ? AND ChequeNo = ?"),
                            {a, offeredAfter.toLongLong()}})
                  .toLongLong(),
+             2500000);
+}
+
+// The server stops while a clerk types a payment: Save says that the server cannot be reached and
+// keeps the payment typed; once the server runs again, the next Save stores it.
+void TestPayment::saveWhileTheServerIsDown()
+{
+    if (!TempDatabase::canStopServer())
+        QSKIP("needs a test server that can be stopped (PAYQUILL_PG_CTL)");
+    const int a = addBank({QStringLiteral("Alpha Bank")});
+    addEntry({.bankId = a, .chequeNo = 11, .entryDate = QDate(2024, 1, 1)});
+    open();
+    click(form().cmdAdd);
+    choose(form().cmbBankName, QStringLiteral("Alpha"));
+    fill(form().txtAmount, QStringLiteral("250"));
+
+    QVERIFY(TempDatabase::runServer(false));
+    TempDatabase::RestartServer restart;
+    m_dialogs->answer(MsgAnswer::Ok);
+    click(form().cmdAdd);
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    const Message refused = m_dialogs->messages().first();
+    QVERIFY2(refused.text.startsWith(QStringLiteral("The database server cannot be reached, so nothing of this "
+                                                    "step was saved: ")),
+             qPrintable(refused.text));
+    QCOMPARE(form().mode(), DataForm::Mode::Adding);
+    QCOMPARE(form().txtChequeNo->text(), QStringLiteral("12"));
+
+    restart.stopped = false;
+    QVERIFY(TempDatabase::runServer(true));
+    click(form().cmdAdd);
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    QCOMPARE(form().mode(), DataForm::Mode::Browse);
+    QCOMPARE(m_cn->scalar({QStringLiteral("SELECT Amount FROM Bank_Entry WHERE ChequeNo = 12"), {}}).toLongLong(),
              2500000);
 }
 
