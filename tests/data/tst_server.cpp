@@ -429,6 +429,7 @@ private slots:
         const int bank = TempDatabase::addBank(c, QStringLiteral("Bank"));
         Recordset entries;
         entries.open(c, Statements::allEntries());
+        QVERIFY(!c.changedElsewhere());
 
         QVERIFY(TempDatabase::runServer(false));
         TempDatabase::RestartServer restart;
@@ -452,6 +453,8 @@ private slots:
         entries.update();
         QCOMPARE(entries.value(QStringLiteral("ChequeNo")).toInt(), 1);
         QCOMPARE(count(c, QStringLiteral("Bank_Entry")), 1);
+        // Other desks' saves in the meantime were not heard: the lists read again.
+        QVERIFY(c.changedElsewhere());
     }
 };
 

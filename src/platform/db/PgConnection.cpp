@@ -358,7 +358,8 @@ void PgConnection::ensureConnected()
     // Statements prepared and tables read on the old session are gone with it.
     m_prepared.clear();
     m_tables.clear();
-    m_reconnected = m_listening;
+    // What was told on the old session is lost; an attempt that failed before this one knew that.
+    m_reconnected = m_reconnected || m_listening;
     m_listening = false;
     PQreset(m_conn);
     // A server that was just restarted turns connections away for a moment while it recovers.
