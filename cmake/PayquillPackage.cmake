@@ -36,10 +36,14 @@ install(FILES ${CMAKE_SOURCE_DIR}/resources/images/app-icon.svg DESTINATION usr/
 
 set(PAYQUILL_DOC_DIR usr/share/doc/payquill)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/debian/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/debian/changelog
+             ${CMAKE_SOURCE_DIR}/cmake/debian/payquill.1)
 # Compressed without a time stamp, so that the same source gives the same package.
 execute_process(COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/cmake/debian/changelog
                 OUTPUT_FILE ${CMAKE_BINARY_DIR}/package/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/cmake/debian/payquill.1
+                OUTPUT_FILE ${CMAKE_BINARY_DIR}/package/payquill.1.gz COMMAND_ERROR_IS_FATAL ANY)
+install(FILES ${CMAKE_BINARY_DIR}/package/payquill.1.gz DESTINATION usr/share/man/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/copyright ${CMAKE_BINARY_DIR}/package/changelog.gz
               ${CMAKE_SOURCE_DIR}/README.md
         DESTINATION ${PAYQUILL_DOC_DIR})
@@ -64,7 +68,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the libraries' links do not tell: the fonts that stand in for the forms' and the cheques',
-# and Noto for the scripts Liberation lacks (Devanagari, Tamil and the other Indian ones, Arabic).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-noto-core")
+# and Noto for the scripts Liberation lacks (Devanagari, Tamil and the other Indian ones, Arabic),
+# and xdg-open, which opens an exported workbook in the desktop's spreadsheet program.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-noto-core, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -4,7 +4,7 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 libpq-dev postgresql
       libsqlcipher-dev sqlcipher libxlsxwriter-dev libfreexl-dev fonts-liberation fonts-noto-core
-      poppler-utils python3 python3-xlwt python3-openpyxl fontconfig dpkg-dev)
+      poppler-utils python3 python3-xlwt python3-openpyxl fontconfig dpkg-dev xdg-utils)
 # For the tests: a print queue whose paper has margins (a private CUPS scheduler with cups-pdf).
 pkgs+=(cups printer-driver-cups-pdf)
 # The sheet reader program: liborcus reads .xlsx, .ods and .csv; libzip reads a package's sizes

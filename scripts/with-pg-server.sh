@@ -26,11 +26,20 @@ trap stop EXIT
 # (trust is safe here: only the socket in this private folder listens).
 "${as_server[@]}" "$bindir/initdb" -D "$dir/data" -U "$(id -un)" --auth=trust -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 \
   || { cat "$dir/initdb.log" >&2; exit 1; }
-"${as_server[@]}" "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
-  -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c max_connections=200 ${PAYQUILL_PG_OPTIONS:-}" \
-  start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
+# Tests that lose the server on purpose stop and start it with "$PAYQUILL_PG_CTL stop|start".
+cat >"$dir/ctl" <<CTL
+#!/bin/sh
+case "\$1" in
+  stop) exec ${as_server[*]} "$bindir/pg_ctl" -D "$dir/data" -m fast -w stop ;;
+  start) exec ${as_server[*]} "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \\
+    -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c max_connections=200 ${PAYQUILL_PG_OPTIONS:-}" start ;;
+  *) echo "usage: \$0 stop|start" >&2; exit 2 ;;
+esac
+CTL
+chmod 755 "$dir/ctl"
+"$dir/ctl" start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
 
-export PAYQUILL_PG_SOCKET="$dir"
+export PAYQUILL_PG_SOCKET="$dir" PAYQUILL_PG_CTL="$dir/ctl"
 status=0
 "$@" || status=$?
 exit $status

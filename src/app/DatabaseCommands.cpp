@@ -4,6 +4,7 @@
 #include "data/SchemaVersion.h"
 #include "data/ServerSetup.h"
 #include "platform/core/Error.h"
+#include "platform/core/Settings.h"
 #include "platform/db/Connection.h"
 
 #include <QCoreApplication>
@@ -38,9 +39,10 @@ std::optional<int> runDatabaseCommand(int argc, char *argv[])
         return 2;
     }
     const QString uri = QString::fromLocal8Bit(argv[2]);
-    if (db::Connection::serverUriHasPassword(uri)) {
-        err << "The URI holds a password, and a command line is seen by every user of the computer. "
-               "Give the password in ~/.pgpass or PGPASSWORD instead. Nothing was done.\n";
+    try {
+        data::refusePasswordIn(uri);
+    } catch (const Error &e) {
+        err << e.description() << Qt::endl;
         return 2;
     }
     std::signal(SIGINT, onInterrupt);
@@ -58,7 +60,7 @@ std::optional<int> runDatabaseCommand(int argc, char *argv[])
             return 0;
         }
         // The file this desk has been using: beside a portable program, else in the user's folder.
-        const QString folder = data::dataFolder(QCoreApplication::applicationDirPath());
+        const QString folder = settings::currentDataFolder();
         db::Connection file = data::openDatabase(data::buildConnectionString(folder, data::databasePassword(folder)));
         const QList<data::CopiedTable> tables = data::copyDatabase(file, server, progress);
         for (const data::CopiedTable &t : tables)

@@ -6,6 +6,7 @@
 #include "data/ConnectionSettings.h"
 #include "forms/FormResources.h"
 #include "platform/core/Error.h"
+#include "platform/core/Settings.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FormFont.h"
@@ -103,7 +104,8 @@ void frmSplash::timer1Tick()
                 throw Error(QStringLiteral("The program's folder is not known."));
             // An installed program keeps its data in the user's folder, made on the first start,
             // unless its settings there name the office's server.
-            const QString folder = data::dataFolder(dir);
+            const QString folder = settings::dataFolder(dir);
+            settings::setCurrentDataFolder(folder);
             const bool onServer = !data::serverUri(folder).isEmpty();
             if (folder != dir && !onServer)
                 data::createMissingDatabase(folder);

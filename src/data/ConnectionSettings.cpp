@@ -2,13 +2,12 @@
 
 #include "data/Schema.h"
 #include "platform/core/Error.h"
+#include "platform/core/Settings.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
-#include <QStringDecoder>
 #include <optional>
 
 namespace pq::data {
@@ -16,58 +15,12 @@ namespace {
 // Kept as a setting's default so an office can change it without a new build.
 constexpr char DefaultDatabasePassword[] = "Wbnrpx7Ke#64%93*TMJS";
 
-// The text of a setting as typed after its "=": everything to the end of the line but the spaces
-// around it. A value in double quotes is taken between them, so it may begin or end with spaces.
-// Nothing else is special: a password may hold ',', ';', '#', '\\' or quotes.
-QString settingValue(QStringView typed)
-{
-    const QStringView value = typed.trimmed();
-    if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
-        return value.mid(1, value.size() - 2).toString();
-    return value.toString();
-}
-
-// The value of key in [section] of an INI file, names compared without regard to case; nothing
-// when the file, the section or the key is not there. Lines starting with ';' or '#' are remarks.
-std::optional<QString> readSetting(const QString &path, QStringView section, QStringView key)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QString text = QStringDecoder(QStringDecoder::Utf8).decode(file.readAll());
-    bool inSection = false;
-    for (QStringView line : QStringView(text).split(u'\n')) {
-        line = line.trimmed();
-        if (line.startsWith(u'\uFEFF'))
-            line = line.mid(1).trimmed();
-        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
-            continue;
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            inSection = line.mid(1, line.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        const qsizetype equals = line.indexOf(u'=');
-        if (inSection && equals > 0 && line.left(equals).trimmed().compare(key, Qt::CaseInsensitive) == 0)
-            return settingValue(line.mid(equals + 1));
-    }
-    return std::nullopt;
-}
-
-// Read by hand: QSettings would take ',' as a list separator and ';' as a remark.
 std::optional<QString> databaseSetting(const QString &folder, QStringView key)
 {
-    return readSetting(folder + QLatin1Char('/') + QLatin1String(SettingsFileName), u"Database", key);
+    return settings::value(folder, u"Database", key);
 }
 
 } // namespace
-
-QString dataFolder(const QString &programDir)
-{
-    const QFileInfo program(programDir);
-    if (program.isDir() && program.isWritable())
-        return programDir;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/payquill");
-}
 
 bool createMissingDatabase(const QString &folder)
 {
@@ -93,7 +46,17 @@ QString databasePassword(const QString &folder)
 
 QString serverUri(const QString &folder)
 {
-    return databaseSetting(folder, u"Server").value_or(QString());
+    const QString uri = databaseSetting(folder, u"Server").value_or(QString());
+    refusePasswordIn(uri);
+    return uri;
+}
+
+void refusePasswordIn(const QString &uri)
+{
+    if (db::Connection::serverUriHasPassword(uri))
+        throw Error(QStringLiteral("The server URI holds a password, where anyone who reads it sees it. Give the "
+                                   "password in ~/.pgpass or PGPASSWORD instead. Nothing was done."),
+                    db::BadConnectionString);
 }
 
 QString databaseConnectionString(const QString &folder)

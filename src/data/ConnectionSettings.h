@@ -4,16 +4,9 @@
 
 namespace pq::data {
 
-// The database is always this file in the data folder (see dataFolder()).
+// The database is always this file in the data folder (settings::dataFolder), beside payquill.ini;
+// the [Database] settings below are read from that file.
 inline constexpr char DatabaseFileName[] = "mdac.dll";
-// Settings file beside the database; its [Database] DatabasePassword key holds the password.
-inline constexpr char SettingsFileName[] = "payquill.ini";
-
-// The folder that holds mdac.dll and payquill.ini. A program folder we can write to is a portable
-// one (the build's bin/, a copy on a stick) and keeps them beside the program, the folder used as
-// given. An installed program's folder cannot be written: its data then lives in the user's data
-// folder, $XDG_DATA_HOME/payquill (~/.local/share/payquill).
-QString dataFolder(const QString &programDir);
 
 // Creates the folder and a new mdac.dll in it, with the schema and the currency list, unless the
 // file is there; an existing file is never opened, changed or replaced. True when it was created.
@@ -25,8 +18,12 @@ bool createMissingDatabase(const QString &folder);
 QString databasePassword(const QString &folder);
 
 // The [Database] Server setting: a libpq connection URI (postgresql://clerk@ledger/payquill); empty
-// when the office keeps the file in the data folder.
+// when the office keeps the file in the data folder. Throws pq::Error as refusePasswordIn does.
 QString serverUri(const QString &folder);
+
+// Throws pq::Error when a server URI carries a password itself: in a command line or a settings
+// file it stands in the clear. The message never holds the password.
+void refusePasswordIn(const QString &uri);
 
 // What every form opens: the server when payquill.ini names one (its password from
 // DatabasePassword when set, else from libpq's own ~/.pgpass or service file), else the file.

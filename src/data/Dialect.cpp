@@ -1,6 +1,8 @@
 #include "data/Dialect.h"
 
 #include "data/Statements.h"
+#include "platform/core/Error.h"
+#include "platform/db/DbError.h"
 
 namespace pq::data::Dialect {
 namespace {
@@ -249,9 +251,26 @@ const QList<KeyedTable> &keyedTables()
 
 int readVersion(db::Connection &connection)
 {
-    if (connection.engine() == db::Engine::PostgreSQL)
+    if (connection.engine() != db::Engine::PostgreSQL)
+        return connection.scalar({QStringLiteral("PRAGMA user_version"), {}}).toInt();
+    try {
         return connection.scalar({QStringLiteral("SELECT version FROM payquill_schema"), {}}).toInt();
-    return connection.scalar({QStringLiteral("PRAGMA user_version"), {}}).toInt();
+    } catch (const Error &e) {
+        if (e.code() != db::SqlFailed)
+            throw;
+        // A role that may not use the schema does not see its tables at all ("does not exist"):
+        // asked by the name the catalogue gives, the server names the right that is missing.
+        const QString schema = connection
+                                   .scalar({QStringLiteral("SELECT quote_ident(n.nspname) FROM pg_class c "
+                                                           "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                                           "WHERE c.relname = 'payquill_schema' "
+                                                           "AND NOT has_schema_privilege(n.oid, 'USAGE')"),
+                                            {}})
+                                   .toString();
+        if (!schema.isEmpty())
+            connection.scalar({QStringLiteral("SELECT version FROM %1.payquill_schema").arg(schema), {}});
+        throw;
+    }
 }
 
 void writeVersion(db::Connection &connection, int version)

@@ -574,11 +574,12 @@ const Recordset *frmPayment::bankRow(int bankId)
 
 void frmPayment::suggestChequeNo(int bankId)
 {
+    m_offeredChequeNo.clear();
     // A bank with cheque books: the lowest leaf no payment uses and none spoiled.
     const data::LeafRules books = data::ChequeBooks(connection()).rulesFor(bankId);
     if (books.hasBooks()) {
         if (const std::optional<qint64> next = books.nextFree())
-            txtChequeNo->setText(QString::number(*next));
+            txtChequeNo->setText(m_offeredChequeNo = QString::number(*next));
         // Once for each bank chosen while adding, not at each key that selects it again.
         const std::optional<QString> warning = books.fewLeavesWarning(cmbBankName->text());
         if (warning && m_leavesWarnedFor != bankId)
@@ -592,7 +593,7 @@ void frmPayment::suggestChequeNo(int bankId)
         return;
     const QVariant latest = m_rsTemp->value(0);
     if (latest.isValid() && !latest.isNull())
-        txtChequeNo->setText(QString::number(latest.toLongLong() + 1));
+        txtChequeNo->setText(m_offeredChequeNo = QString::number(latest.toLongLong() + 1));
 }
 
 void frmPayment::applyLayout(const Recordset &bank)
@@ -945,8 +946,12 @@ bool frmPayment::validate()
     m_rsTemp->open(connection(), mode() == Mode::Adding
                                      ? data::Statements::entriesWithCheque(bankId, chequeNo)
                                      : data::Statements::entriesWithChequeExcept(bankId, chequeNo, currentEntryId()));
-    if (!m_rsTemp->isEOF())
+    if (!m_rsTemp->isEOF()) {
+        // Another desk saved the number this form offered: offer the next. A typed one stays.
+        if (mode() == Mode::Adding && txtChequeNo->text() == m_offeredChequeNo)
+            suggestChequeNo(bankId);
         return refuse(QStringLiteral("Cheque No Already Exist"), txtChequeNo);
+    }
     if (const std::optional<QString> refusal = leafRefusal(bankId, chequeNo))
         return refuse(*refusal, txtChequeNo);
     try {

@@ -274,6 +274,7 @@ private:
     QVariantList m_batchKeys;
     std::unique_ptr<data::PrintRegister> m_register;
     int m_leavesWarnedFor = 0; // the bank whose few leaves were told of while adding
+    QString m_offeredChequeNo; // the number suggestChequeNo last put in the box
     QString m_strSort;
     qint16 m_bLoading = 0;
     qint16 m_bCalcMillion = 0;

@@ -1,6 +1,7 @@
 #include "app/MDIForm1.h"
 #include "forms/FormResources.h"
 #include "app/frmSplash.h"
+#include "platform/printer/PrintPreview.h"
 #include "platform/ui/ScriptedDialogs.h"
 
 #include <QDir>
@@ -10,11 +11,46 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <pwd.h>
+#include <unistd.h>
 
 using namespace pq::app;
 using namespace pq::ui;
 
 namespace {
+QString programPath()
+{
+    return qEnvironmentVariable("PAYQUILL_BIN_DIR", QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"))
+        + QStringLiteral("/payquill");
+}
+
+void writeFile(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+// Runs one case of this program again in a child process, as the ordinary user "nobody".
+void runAsOrdinaryUser(const char *testFunction)
+{
+    const passwd *user = getpwnam("nobody");
+    QVERIFY(user);
+    QTemporaryDir home;
+    QCOMPARE(chown(QFile::encodeName(home.path()).constData(), user->pw_uid, user->pw_gid), 0);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral("setpriv"),
+                {QStringLiteral("--reuid=%1").arg(user->pw_uid), QStringLiteral("--regid=%1").arg(user->pw_gid),
+                 QStringLiteral("--clear-groups"), QStringLiteral("--"), QCoreApplication::applicationFilePath(),
+                 QLatin1String(testFunction)});
+    QVERIFY(child.waitForFinished(-1));
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, child.readAll().constData());
+}
+
 const QString Prefix = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=");
 const QString DefaultPassword = QStringLiteral("Jet OLEDB:Database Password=Wbnrpx7Ke#64%93*TMJS");
 } // namespace
@@ -29,6 +65,9 @@ private slots:
     void connectionStringFromTheProgramFolder_data();
     void connectionStringFromTheProgramFolder();
     void failedTickIsShownAndRetriedByTheTimer();
+    void passwordInTheServerUriIsRefused_data();
+    void passwordInTheServerUriIsRefused();
+    void installedProgramReadsTheDataFoldersSettings();
     void secondCopyOfTheProgramEndsAtOnce();
 
 private:
@@ -145,11 +184,73 @@ void TestStartup::failedTickIsShownAndRetriedByTheTimer()
     QVERIFY(pq::forms::FormResources::current().ConnectionString.contains(m_folder.path() + QStringLiteral("/mdac.dll;")));
 }
 
+void TestStartup::passwordInTheServerUriIsRefused_data()
+{
+    QTest::addColumn<QString>("uri");
+    QTest::newRow("URI") << QStringLiteral("postgresql://clerk:S3cret@ledger/payquill");
+    QTest::newRow("URI parameter") << QStringLiteral("postgresql://clerk@ledger/payquill?password=S3cret");
+    QTest::newRow("keys and values") << QStringLiteral("host=ledger user=clerk password=S3cret dbname=payquill");
+}
+
+// A password written into the server's URI in payquill.ini is refused at start with the words the
+// command line uses for it, and nothing connects.
+void TestStartup::passwordInTheServerUriIsRefused()
+{
+    QFETCH(QString, uri);
+    QTemporaryDir program;
+    QFile ini(program.filePath(QStringLiteral("payquill.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Database]\nServer=" + uri.toUtf8() + "\nDatabasePassword=Other\n");
+    ini.close();
+
+    QProcess command;
+    command.start(programPath(), {QStringLiteral("--create-database"), uri});
+    QVERIFY(command.waitForFinished());
+    QCOMPARE(command.exitCode(), 2);
+    const QString refusal = QString::fromLocal8Bit(command.readAllStandardError()).trimmed();
+    QVERIFY2(refusal.contains(QStringLiteral("holds a password")), qPrintable(refusal));
+    QVERIFY(!refusal.contains(QStringLiteral("S3cret")));
+
+    frmSplash &splash = frmSplash::instance();
+    QVERIFY(splash.start());
+    splash.setProgramDir(program.path());
+    m_dialogs.answer(MsgAnswer::Ok);
+    splash.timer1Tick();
+    const QList<Message> expected{{refusal, QStringLiteral("Scrivel"), MsgIcon::None, MsgButtons::Ok}};
+    QCOMPARE(m_dialogs.messages(), expected);
+    QVERIFY(!MDIForm1::instance().isLoaded());
+    QVERIFY(pq::forms::FormResources::current().ConnectionString.isEmpty());
+}
+
+// Installed, the program's folder cannot be written by its user: every setting then comes from
+// payquill.ini in the user's data folder, beside the database, never from the program's folder.
+void TestStartup::installedProgramReadsTheDataFoldersSettings()
+{
+    if (geteuid() == 0) // root writes anywhere
+        return runAsOrdinaryUser(QTest::currentTestFunction());
+    QTemporaryDir program;
+    QTemporaryDir home;
+    writeFile(program.filePath(QStringLiteral("payquill.ini")), "[Printing]\nShowPreview=true\n");
+    QVERIFY(QFile::setPermissions(program.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    const QString data = home.filePath(QStringLiteral("payquill"));
+    QVERIFY(QDir().mkpath(data));
+    writeFile(data + QStringLiteral("/payquill.ini"), "[Database]\nDatabasePassword=Own\n[Printing]\nShowPreview=false\n");
+
+    frmSplash &splash = frmSplash::instance();
+    QVERIFY(splash.start());
+    splash.setProgramDir(program.path());
+    splash.timer1Tick();
+    QVERIFY(MDIForm1::instance().isLoaded());
+    QCOMPARE(pq::forms::FormResources::current().ConnectionString,
+             Prefix + data + QStringLiteral("/mdac.dll;Jet OLEDB:Database Password=Own"));
+    QVERIFY(!pq::printer::previewWanted());
+    QVERIFY(QFile::setPermissions(program.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+}
+
 void TestStartup::secondCopyOfTheProgramEndsAtOnce()
 {
-    const QString binDir = qEnvironmentVariable("PAYQUILL_BIN_DIR",
-                                                QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
-    const QString program = binDir + QStringLiteral("/payquill");
+    const QString program = programPath();
     QVERIFY2(QFile::exists(program), qPrintable(program));
     QTemporaryDir runtime; // a user of their own: no copy runs yet
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QProcess>
 #include <QTemporaryDir>
 
 class TempDatabase
@@ -25,6 +26,25 @@ public:
     // The server's socket folder when the tests run against a server; empty for files.
     static QString serverSocketDir() { return qEnvironmentVariable("PAYQUILL_TEST_PG"); }
     static bool onServer() { return !serverSocketDir().isEmpty(); }
+
+    // Stops or starts the test server, as scripts/with-pg-server.sh allows. True when done.
+    static bool canStopServer() { return onServer() && qEnvironmentVariableIsSet("PAYQUILL_PG_CTL"); }
+    static bool runServer(bool run)
+    {
+        return QProcess::execute(qEnvironmentVariable("PAYQUILL_PG_CTL"),
+                                 {run ? QStringLiteral("start") : QStringLiteral("stop")})
+            == 0;
+    }
+    // Starts the stopped server again, however the case ends.
+    struct RestartServer
+    {
+        bool stopped = true;
+        ~RestartServer()
+        {
+            if (stopped)
+                runServer(true);
+        }
+    };
 
     // schemaVersion: an older schema than the current one, for the upgrades.
     explicit TempDatabase(int schemaVersion = 0) : m_serverSocketDir(serverSocketDir())
@@ -72,6 +92,12 @@ public:
         return pq::data::buildConnectionString(dir(), Password);
     }
     pq::db::Connection connect() const { return pq::db::Connection(connectionString()); }
+    // The server database as another role of the server sees it.
+    QString connectionStringAs(const QString &role) const
+    {
+        return pq::data::buildServerConnectionString(serverUri(m_serverDatabase) + QStringLiteral(" user=") + role,
+                                                     QString());
+    }
 
     static int addBank(pq::db::Connection &c, const QString &name,
                        int currencyId = pq::data::HomeCurrencyId)

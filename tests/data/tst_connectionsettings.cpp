@@ -1,5 +1,7 @@
 #include "data/ConnectionSettings.h"
 #include "data/Schema.h"
+#include "platform/core/Error.h"
+#include "platform/core/Settings.h"
 #include "platform/db/Connection.h"
 
 #include <QDateTime>
@@ -110,6 +112,37 @@ private slots:
         QCOMPARE(pq::data::databasePassword(dir.path()), QStringLiteral("other;pw"));
     }
 
+    // The server named in payquill.ini, as long as its URI keeps no password of its own.
+    void serverUriWithoutAPassword_data()
+    {
+        QTest::addColumn<QString>("uri");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("user and host") << "postgresql://clerk@ledger/payquill?sslmode=verify-full" << false;
+        QTest::newRow("service file") << "service=payquill" << false;
+        QTest::newRow("password in the URI") << "postgresql://clerk:Pw42@ledger/payquill" << true;
+        QTest::newRow("password as a key") << "host=ledger password=Pw42" << true;
+    }
+    void serverUriWithoutAPassword()
+    {
+        QFETCH(QString, uri);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        QFile ini(dir.filePath(QStringLiteral("payquill.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Database]\nServer=" + uri.toUtf8() + "\n");
+        ini.close();
+        try {
+            QCOMPARE(pq::data::serverUri(dir.path()), uri);
+            QCOMPARE(pq::data::databaseConnectionString(dir.path()),
+                     pq::data::buildServerConnectionString(uri, QString()));
+            QVERIFY(!refused);
+        } catch (const pq::Error &e) {
+            QVERIFY2(refused, qPrintable(e.description()));
+            QVERIFY(!e.description().contains(QStringLiteral("Pw42")));
+            QVERIFY_THROWS_EXCEPTION(pq::Error, pq::data::databaseConnectionString(dir.path()));
+        }
+    }
+
     // A program folder that can be written keeps the data; any other sends it to the user's
     // data folder, where the first start makes the database with the currency list, once.
     void dataFolderAndItsDatabase()
@@ -117,12 +150,12 @@ private slots:
         QTemporaryDir program;
         QTemporaryDir home;
         qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
-        QCOMPARE(pq::data::dataFolder(program.path()), program.path());
+        QCOMPARE(pq::settings::dataFolder(program.path()), program.path());
         const QString user = home.filePath(QStringLiteral("payquill"));
-        QCOMPARE(pq::data::dataFolder(program.filePath(QStringLiteral("not there"))), user);
+        QCOMPARE(pq::settings::dataFolder(program.filePath(QStringLiteral("not there"))), user);
         if (geteuid() != 0) { // root writes anywhere
             QVERIFY(QFile::setPermissions(program.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-            QCOMPARE(pq::data::dataFolder(program.path()), user);
+            QCOMPARE(pq::settings::dataFolder(program.path()), user);
             QVERIFY(QFile::setPermissions(program.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         }
 

@@ -249,6 +249,41 @@ private slots:
         QCOMPARE(count(c, QStringLiteral("Bank_Entry")), 2);
     }
 
+    // A clerk's role without the grants of the set-up is told that it lacks the rights, whether or
+    // not it may use the schema.
+    void roleWithoutGrantsIsToldSo_data()
+    {
+        QTest::addColumn<QString>("grant");
+        QTest::newRow("nothing granted") << QString();
+        QTest::newRow("schema usage only") << QStringLiteral("GRANT USAGE ON SCHEMA public TO %1");
+    }
+    void roleWithoutGrantsIsToldSo()
+    {
+        QFETCH(QString, grant);
+        static int made = 0;
+        const QString role = QStringLiteral("clerk_%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
+        {
+            TempDatabase db;
+            Connection c = db.connect();
+            c.execute({QStringLiteral("CREATE ROLE %1 LOGIN").arg(role), {}});
+            c.execute({QStringLiteral("REVOKE ALL ON SCHEMA public FROM PUBLIC"), {}});
+            if (!grant.isEmpty())
+                c.execute({grant.arg(role), {}});
+            try {
+                pq::data::openDatabase(db.connectionStringAs(role));
+                QFAIL("opened without rights");
+            } catch (const pq::Error &e) {
+                QCOMPARE(e.code(), int(pq::db::NoRights));
+                QVERIFY2(e.description().startsWith(QStringLiteral("The database server does not allow this "
+                                                                   "(permission denied")),
+                         qPrintable(e.description()));
+            }
+        }
+        Connection server(pq::data::buildServerConnectionString(
+            QStringLiteral("host='%1' dbname=postgres").arg(TempDatabase::serverSocketDir()), QString()));
+        server.execute({QStringLiteral("DROP ROLE %1").arg(role), {}});
+    }
+
     // An open list learns of another desk's saves, not of its own.
     void savesElsewhereAreNoticed()
     {
@@ -336,8 +371,6 @@ private slots:
         TempDatabase db;
         Connection c = db.connect();
         const int bank = TempDatabase::addBank(c, QStringLiteral("Bank"));
-        Recordset entries;
-        entries.open(c, Statements::allEntries());
 
         // The server recovers from a kill in a moment; on a busy machine that may take a while.
         auto killServerProcess = [&c] {
@@ -371,13 +404,6 @@ private slots:
             killServerProcess();
             expectLost([&] { transaction.commit(); });
         }
-        // Lost while a row set writes a new row.
-        killServerProcess();
-        entries.addNew();
-        entries.setValue(QStringLiteral("BankId"), bank);
-        entries.setValue(QStringLiteral("ChequeNo"), 2);
-        expectLost([&] { entries.update(); });
-
         // The next action connects again (the server takes a moment to recover from the kill).
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
@@ -388,9 +414,47 @@ private slots:
                 }
             }(),
             30000);
-        entries.update();
-        QCOMPARE(entries.value(QStringLiteral("ChequeNo")).toInt(), 2);
+        TempDatabase::addEntry(c, {.bankId = bank, .chequeNo = 2});
         QCOMPARE(count(c, QStringLiteral("Bank_Entry")), 1);
+    }
+
+    // The server is stopped while a clerk works: a save says the server cannot be reached and
+    // keeps nothing; once the server runs again, the first action connects again and saves.
+    void serverStoppedAndStartedAgain()
+    {
+        if (!TempDatabase::canStopServer())
+            QSKIP("needs the test server's stop and start (PAYQUILL_PG_CTL)");
+        TempDatabase db;
+        Connection c = db.connect();
+        const int bank = TempDatabase::addBank(c, QStringLiteral("Bank"));
+        Recordset entries;
+        entries.open(c, Statements::allEntries());
+        QVERIFY(!c.changedElsewhere());
+
+        QVERIFY(TempDatabase::runServer(false));
+        TempDatabase::RestartServer restart;
+        entries.addNew();
+        entries.setValue(QStringLiteral("BankId"), bank);
+        entries.setValue(QStringLiteral("ChequeNo"), 1);
+        entries.setValue(QStringLiteral("EntryDate"), QDate(2024, 3, 15));
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            try {
+                entries.update();
+                QFAIL("saved with the server stopped");
+            } catch (const pq::Error &e) {
+                QVERIFY2(e.code() == pq::db::ServerUnreachable, qPrintable(e.description()));
+                QVERIFY2(e.description().startsWith(QStringLiteral("The database server cannot be reached")),
+                         qPrintable(e.description()));
+            }
+        }
+
+        restart.stopped = false;
+        QVERIFY(TempDatabase::runServer(true));
+        entries.update();
+        QCOMPARE(entries.value(QStringLiteral("ChequeNo")).toInt(), 1);
+        QCOMPARE(count(c, QStringLiteral("Bank_Entry")), 1);
+        // Other desks' saves in the meantime were not heard: the lists read again.
+        QVERIFY(c.changedElsewhere());
     }
 };
 

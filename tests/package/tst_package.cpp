@@ -4,6 +4,7 @@
 #include "data/ConnectionSettings.h"
 #include "data/SchemaVersion.h"
 #include "platform/core/Error.h"
+#include "platform/core/Settings.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
@@ -89,7 +90,8 @@ void TestPackage::holdsTheProgramAndItsDesktopEntry()
                                     QStringLiteral("usr/share/applications/payquill.desktop"),
                                     QStringLiteral("usr/share/icons/hicolor/48x48/apps/payquill.png"),
                                     QStringLiteral("usr/share/icons/hicolor/scalable/apps/payquill.svg"),
-                                    QStringLiteral("usr/share/doc/payquill/copyright")})
+                                    QStringLiteral("usr/share/doc/payquill/copyright"),
+                                    QStringLiteral("usr/share/man/man1/payquill.1.gz")})
         QVERIFY2(entries.contains(expected), qPrintable(expected));
 
     // Everything the build puts beside the program for it to run is in the package, but the data.
@@ -98,7 +100,7 @@ void TestPackage::holdsTheProgramAndItsDesktopEntry()
     QVERIFY(built.contains(QStringLiteral("payquill")));
     for (const QString &file : built) {
         const bool data = file == QLatin1String(pq::data::DatabaseFileName) || file.startsWith(QLatin1String("mdac.dll-"))
-                          || file == QLatin1String(pq::data::SettingsFileName);
+                          || file == QLatin1String(pq::settings::FileName);
         QCOMPARE(entries.contains(program + file), !data);
     }
     for (const QString &entry : entries)
@@ -112,7 +114,7 @@ void TestPackage::dependsOnTheRuntimePackages()
     QVERIFY(control.contains(QLatin1String("Architecture: amd64\n")));
     const QString depends = run(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), Package, QStringLiteral("Depends")});
     for (const char *needed : {"libqt6widgets6", "libqt6printsupport6", "libqt6svg6", "libsqlcipher0", "libxlsxwriter",
-                               "fonts-liberation", "fonts-noto-core", "libc6"})
+                               "fonts-liberation", "fonts-noto-core", "xdg-utils", "libc6"})
         QVERIFY2(depends.contains(QLatin1String(needed)), qPrintable(QStringLiteral("%1 in: %2").arg(QLatin1String(needed), depends)));
 }
 

@@ -7,6 +7,7 @@
 #include "chequebook/ChequePicture.h"
 #include "controls/host/AutoComboHost.h"
 #include "controls/host/ZelTextHost.h"
+#include "data/ChequeBooks.h"
 #include "data/Statements.h"
 #include "forms/FormResources.h"
 #include "payments/frmPayment.h"
@@ -201,6 +202,9 @@ private slots:
     void filterBarNarrowsTheList();
     void entryDeletedElsewhereIsReported();
     void chequeNumberSavedMeanwhileElsewhere();
+    void chequeNumberOfferedIsTakenElsewhere_data();
+    void chequeNumberOfferedIsTakenElsewhere();
+    void saveWhileTheServerIsDown();
     void listReadsSavesFromElsewhereOnReturn();
     void missingDatabaseIsReported();
     void saveByItsKeyFitsThePayee_data();
@@ -1052,6 +1056,91 @@ void TestPayment::chequeNumberSavedMeanwhileElsewhere()
     QCOMPARE(m_dialogs->messages().size(), 1);
     QCOMPARE(form().mode(), DataForm::Mode::Browse);
     QCOMPARE(m_cn->scalar({QStringLiteral("SELECT Amount FROM Bank_Entry WHERE ChequeNo = 13"), {}}).toLongLong(),
+             2500000);
+}
+
+// Another desk saves the number this form offered while the clerk types the payment: the form's
+// check refuses it and offers the next free number, under which the payment saves. A number the
+// clerk typed stays as typed.
+void TestPayment::chequeNumberOfferedIsTakenElsewhere_data()
+{
+    QTest::addColumn<bool>("withBook");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qint64>("takenElsewhere");
+    QTest::addColumn<QString>("offeredAfter");
+    QTest::newRow("offered after the latest entry") << false << QString() << qint64(12) << QStringLiteral("13");
+    QTest::newRow("offered from a cheque book") << true << QString() << qint64(101) << QStringLiteral("102");
+    QTest::newRow("typed by the clerk") << false << QStringLiteral("20") << qint64(20) << QStringLiteral("20");
+}
+
+void TestPayment::chequeNumberOfferedIsTakenElsewhere()
+{
+    QFETCH(bool, withBook);
+    QFETCH(QString, typed);
+    QFETCH(qint64, takenElsewhere);
+    QFETCH(QString, offeredAfter);
+    const int a = addBank({QStringLiteral("Alpha Bank")});
+    addEntry({.bankId = a, .chequeNo = 11, .entryDate = QDate(2024, 1, 1)});
+    if (withBook)
+        pq::data::ChequeBooks(*m_cn).addBook(a, 101, 150, QDate(2024, 1, 1));
+    open();
+    click(form().cmdAdd);
+    choose(form().cmbBankName, QStringLiteral("Alpha"));
+    if (!typed.isEmpty())
+        fill(form().txtChequeNo, typed);
+    fill(form().txtAmount, QStringLiteral("250"));
+
+    Connection otherDesk = m_db->connect();
+    TempDatabase::addEntry(otherDesk, {.bankId = a, .chequeNo = takenElsewhere, .amount = QStringLiteral("999")});
+    m_dialogs->answer(MsgAnswer::Ok);
+    click(form().cmdAdd);
+    QCOMPARE(m_dialogs->messages(), QList<Message>{critical(QStringLiteral("Cheque No Already Exist"))});
+    QCOMPARE(form().mode(), DataForm::Mode::Adding);
+    QVERIFY(hasFocus(form().txtChequeNo));
+    QCOMPARE(form().txtChequeNo->text(), offeredAfter);
+    if (!typed.isEmpty())
+        return;
+
+    click(form().cmdAdd);
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    QCOMPARE(form().mode(), DataForm::Mode::Browse);
+    QCOMPARE(m_cn->scalar({QStringLiteral("SELECT Amount FROM Bank_Entry WHERE BankId = ? AND ChequeNo = ?"),
+                           {a, offeredAfter.toLongLong()}})
+                 .toLongLong(),
+             2500000);
+}
+
+// The server stops while a clerk types a payment: Save says that the server cannot be reached and
+// keeps the payment typed; once the server runs again, the next Save stores it.
+void TestPayment::saveWhileTheServerIsDown()
+{
+    if (!TempDatabase::canStopServer())
+        QSKIP("needs a test server that can be stopped (PAYQUILL_PG_CTL)");
+    const int a = addBank({QStringLiteral("Alpha Bank")});
+    addEntry({.bankId = a, .chequeNo = 11, .entryDate = QDate(2024, 1, 1)});
+    open();
+    click(form().cmdAdd);
+    choose(form().cmbBankName, QStringLiteral("Alpha"));
+    fill(form().txtAmount, QStringLiteral("250"));
+
+    QVERIFY(TempDatabase::runServer(false));
+    TempDatabase::RestartServer restart;
+    m_dialogs->answer(MsgAnswer::Ok);
+    click(form().cmdAdd);
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    const Message refused = m_dialogs->messages().first();
+    QVERIFY2(refused.text.startsWith(QStringLiteral("The database server cannot be reached, so nothing of this "
+                                                    "step was saved: ")),
+             qPrintable(refused.text));
+    QCOMPARE(form().mode(), DataForm::Mode::Adding);
+    QCOMPARE(form().txtChequeNo->text(), QStringLiteral("12"));
+
+    restart.stopped = false;
+    QVERIFY(TempDatabase::runServer(true));
+    click(form().cmdAdd);
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    QCOMPARE(form().mode(), DataForm::Mode::Browse);
+    QCOMPARE(m_cn->scalar({QStringLiteral("SELECT Amount FROM Bank_Entry WHERE ChequeNo = 12"), {}}).toLongLong(),
              2500000);
 }
 

@@ -19,8 +19,10 @@ enum class Engine {
 // timeout) or a PostgreSQL server reached through libpq. Closes on destruction. Move-only; row
 // sets opened on it keep working until it is closed and then fail with NotOpen. A file marked
 // read-only is opened for reading: writes then fail with ReadOnly. Statements may call
-// casefold(text), the text with letter case folded. On a server a lost connection fails the
-// statement (ConnectionLost) and the next statement connects again.
+// casefold(text), the text with letter case folded. On a server a session the server closed
+// while idle (a restart) is opened again before the next statement, which fails with
+// ServerUnreachable while the server is down; a connection lost during a statement or inside a
+// transaction fails that step (ConnectionLost) and the next one connects again.
 class Connection
 {
 public:

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QThread>
 #include <libpq-fe.h>
+#include <poll.h>
 
 namespace pq::db {
 using namespace Qt::StringLiterals;
@@ -334,12 +335,31 @@ void PgConnection::ensureConnected()
 {
     if (!m_conn)
         throw Error(QStringLiteral("The database connection is closed."), NotOpen);
-    if (PQstatus(m_conn) == CONNECTION_OK)
-        return;
+    if (PQstatus(m_conn) == CONNECTION_OK) {
+        m_inTransaction = PQtransactionStatus(m_conn) != PQTRANS_IDLE;
+        // A server that stopped or restarted since the last statement has said farewell and closed
+        // this session; reading all it sent tells so now, before the action rather than by failing it.
+        pollfd socket{PQsocket(m_conn), POLLIN, 0};
+        for (int reads = 0; !m_inTransaction && reads < 16 && poll(&socket, 1, 0) > 0; ++reads) {
+            if (!PQconsumeInput(m_conn))
+                break;
+        }
+        if (PQstatus(m_conn) == CONNECTION_OK)
+            return;
+    }
+    if (m_inTransaction) {
+        // The transaction went with the session: its step fails, once, and is not run on a new
+        // session as if nothing had happened before it.
+        m_inTransaction = false;
+        throw Error(QStringLiteral("The connection to the database server was lost. Nothing of this step was "
+                                   "saved; the next step connects again."),
+                    ConnectionLost);
+    }
     // Statements prepared and tables read on the old session are gone with it.
     m_prepared.clear();
     m_tables.clear();
-    m_reconnected = m_listening;
+    // What was told on the old session is lost; an attempt that failed before this one knew that.
+    m_reconnected = m_reconnected || m_listening;
     m_listening = false;
     PQreset(m_conn);
     // A server that was just restarted turns connections away for a moment while it recovers.
@@ -351,20 +371,22 @@ void PgConnection::ensureConnected()
         PQreset(m_conn);
     }
     if (PQstatus(m_conn) != CONNECTION_OK)
-        throw Error(QStringLiteral("The database server cannot be reached: %1")
-                        .arg(scrub(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed())),
-                    ConnectionLost);
+        throw Error(QStringLiteral("The database server cannot be reached, so nothing of this step was saved: %1")
+                        .arg(scrub(QString::fromUtf8(PQerrorMessage(m_conn)).simplified())),
+                    ServerUnreachable);
     setUpSession();
 }
 
 void PgConnection::fail(PGresult *failed)
 {
     const Result result(failed);
-    const bool lost = PQstatus(m_conn) != CONNECTION_OK;
     const QString state = result ? QString::fromLatin1(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE)) : QString();
-    QString message = result ? QString::fromUtf8(PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY))
-                             : QString::fromUtf8(PQerrorMessage(m_conn));
-    message = scrub(message.trimmed());
+    QString message = result ? QString::fromUtf8(PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY)) : QString();
+    // A failure without a state is libpq's own, about the connection: its text is the only reason.
+    if (message.isEmpty())
+        message = QString::fromUtf8(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(m_conn));
+    message = scrub(message.simplified());
+    const bool lost = PQstatus(m_conn) != CONNECTION_OK || state.isEmpty();
     if (lost || state.startsWith(u"08") || state.startsWith(u"57P"))
         throw Error(QStringLiteral("The connection to the database server was lost (%1). Nothing of this step "
                                    "was saved unless the list shows it after the next step, which connects "

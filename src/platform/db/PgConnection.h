@@ -71,6 +71,7 @@ private:
     QHash<unsigned, TableInfo> m_tables;
     bool m_listening = false;
     bool m_reconnected = false; // since the last changedElsewhere()
+    bool m_inTransaction = false; // as the session was when the last statement started
 };
 
 } // namespace pq::db

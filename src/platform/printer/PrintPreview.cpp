@@ -1,16 +1,14 @@
 #include "platform/printer/PrintPreview.h"
 
+#include "platform/core/Settings.h"
 #include "platform/printer/PagePainter.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
-#include <QSettings>
 #include <QSvgRenderer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,10 +35,8 @@ constexpr double LeafDotsPerMillimetre = 6;
 bool previewWanted()
 {
     if (!wantedThisRun()) {
-        // Only read: the file's other settings are written by hand and QSettings would rewrite them.
-        const QSettings ini(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("payquill.ini")),
-                            QSettings::IniFormat);
-        wantedThisRun() = ini.value(QStringLiteral("Printing/ShowPreview"), true).toBool();
+        const std::optional<QString> show = settings::value(u"Printing", u"ShowPreview");
+        wantedThisRun() = !show || QVariant(*show).toBool();
     }
     return *wantedThisRun();
 }

@@ -12,7 +12,7 @@ class QPushButton;
 
 namespace pq::printer {
 
-// Whether a document is shown before it prints: yes, unless payquill.ini beside the program says
+// Whether a document is shown before it prints: yes, unless payquill.ini in the data folder says
 // [Printing] ShowPreview=false, or the preview's tick turned it off for this run.
 bool previewWanted();
 void setPreviewWanted(bool wanted);
