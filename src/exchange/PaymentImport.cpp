@@ -442,7 +442,6 @@ bool importPayments(db::Connection &cn, db::Recordset &entries, db::Recordset &l
             break;
         case Outcome::RefusedLeaf:
             list.setValue(ChqNoErr, outcomes[row].reason);
-            marks.refusedLeaf = true;
             break;
         }
         list.update();

@@ -51,21 +51,20 @@ struct ImportMarks
 {
     bool unknownBank = false; // a row was marked "Error" under BankErr
     bool usedCheque = false;  // a row was marked "Error" under ChqNoErr
-    bool refusedLeaf = false; // a row's number was marked as outside its bank's books or spoiled
 };
 
 // Imports the rows of list into Bank_Entry through entries (a row set of Bank_Entry on cn), as
 // "Import Records" does: a row whose bank matches no bank is marked under BankErr, a row whose
 // cheque number that bank used already under ChqNoErr, and so, with the reason, is one whose
-// number the bank's cheque books refuse (outside them, or a spoiled leaf); every other row becomes an entry of
-// currency 71, crossed "A/c Payee", dated its cheque date, with the payee and the amount in Indian
-// words fitted to the bank's first payee and words lines, and leaves the list. A sheet row read
-// later sees the entries of the rows before it.
+// number the bank's cheque books refuse (outside them, or a spoiled leaf); every other row
+// becomes an entry of currency 71, crossed "A/c Payee", dated its cheque date, with the payee and
+// the amount in Indian words fitted to the bank's first payee and words lines, and leaves the
+// list. A sheet row read later sees the entries of the rows before it.
 //
 // A row that cannot be read ends the run: an empty cheque number, date, payee or amount, a cell
 // longer than the list keeps, a cheque number that is not a whole number from 1 to 2147483647, a
-// date that is not a date, an amount that is not an amount
-// above zero with at most 12 whole digits, a payee whose first word does not fit. The rows before
+// date that is not a date, an amount that is not an amount above zero with at most 12 whole
+// digits, a payee whose first word does not fit. The rows before
 // it stay imported, it and the rest stay in the list, and the failure is thrown naming the sheet's
 // row and column. An empty bank name is marked as a bank that matches none. marks tells what was
 // marked either way.
