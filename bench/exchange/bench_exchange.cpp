@@ -398,13 +398,14 @@ BENCHMARK(BM_ImportRows)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
-BENCHMARK(BM_ReaderAlone)->Args({0, 1000000})->Args({1, 65536})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+// One pass each: a pass of the 1,000,000-row file takes seconds, and the peaks are what is measured.
+BENCHMARK(BM_ReaderAlone)->Args({0, 1000000})->Args({1, 65536})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ReadIntoImportList)
     ->Args({0, 1000000})
     ->Args({1, 65536})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(2);
+    ->Iterations(1);
 
 } // namespace
 
