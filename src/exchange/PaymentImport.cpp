@@ -355,9 +355,12 @@ QList<TextDateOrder::Cell> textDates(const QList<QVariantList> &sheetRows)
     return cells;
 }
 
-void fillImportList(db::Recordset &list, const QList<QVariantList> &sheetRows, TextDateOrder::Order textDateOrder)
+bool fillImportList(db::Recordset &list, const QList<QVariantList> &sheetRows, TextDateOrder::Order textDateOrder,
+                    ui::Progress *progress)
 {
     for (qsizetype r = headingRow(sheetRows) + 1; r < sheetRows.size(); ++r) {
+        if (progress && !progress->advance(int(r)))
+            return false;
         const QVariantList &cells = sheetRows[r];
         const auto cell = [&](int c) { return c < cells.size() ? cells[c] : QVariant(); };
         const QStringList texts = {cellText(cell(BankName)), cellText(cell(ChequeNo)),
@@ -377,6 +380,7 @@ void fillImportList(db::Recordset &list, const QList<QVariantList> &sheetRows, T
     }
     if (list.recordCount() > 0)
         list.moveFirst();
+    return true;
 }
 
 bool importPayments(db::Connection &cn, db::Recordset &entries, db::Recordset &list,

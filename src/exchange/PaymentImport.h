@@ -38,9 +38,11 @@ QList<TextDateOrder::Cell> textDates(const QList<QVariantList> &sheetRows);
 // five filled are passed over. A date column's day count (a date cell left in the General format)
 // and its text dates, read in textDateOrder, show as their dates; an amount cell as the amount
 // that will be stored: "2.68" for a number cell showing 2.675 (held as 2.67499999...). Throws
-// pq::Error naming the row and column when a cell is longer than the list keeps.
-void fillImportList(db::Recordset &list, const QList<QVariantList> &sheetRows,
-                    TextDateOrder::Order textDateOrder = TextDateOrder::Order::DayFirst);
+// pq::Error naming the row and column when a cell is longer than the list keeps. Each sheet row
+// is reported to progress (if any); false when it answers Cancel, the list then half filled.
+bool fillImportList(db::Recordset &list, const QList<QVariantList> &sheetRows,
+                    TextDateOrder::Order textDateOrder = TextDateOrder::Order::DayFirst,
+                    ui::Progress *progress = nullptr);
 
 // Whether the sheet's reader gives a formula's cell with its value; the .xls reader gives it as
 // an empty cell, and the message for an empty cell then says what to do.

@@ -182,7 +182,12 @@ void frmImport::Command1_Click()
         return;
     auto list = std::make_unique<db::Recordset>();
     list->openInMemory(importFields());
-    fillImportList(*list, sheet->rows(), *order);
+    {
+        const std::unique_ptr<ui::Progress> progress =
+            ui::progress(QStringLiteral("Listing the rows"), int(sheet->rows().size()), form());
+        if (!fillImportList(*list, sheet->rows(), *order, progress.get()))
+            return;
+    }
     TDBGrid1->setDataSource(list.get());
     m_rsImport = std::move(list);
     // FreeXL gives a cell filled by a formula as empty; the other readers give its saved value.

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <limits>
 
 using pq::app::MDIForm1;
 using pq::db::Connection;
@@ -996,11 +997,23 @@ void TestImport::theSheetIsReadInTheBackgroundAndCanBeCancelled()
     open();
     selectFile(sheetFile(QStringLiteral("good.xlsx"),
                          {{QStringLiteral("Axis Bank"), 1, QDate(2024, 3, 15), QStringLiteral("Ram"), 100}}));
-    QCOMPARE(m_dialogs->progressRuns().last().label, QStringLiteral("Reading the sheet"));
+    const QList<ScriptedDialogs::ProgressRun> runs = m_dialogs->progressRuns();
+    QCOMPARE(runs.size(), 2);
+    QCOMPARE(runs[0].label, QStringLiteral("Reading the sheet"));
+    QCOMPARE(runs[1].label, QStringLiteral("Listing the rows"));
+
+    // Cancel while the rows are listed keeps the list as it was.
+    m_dialogs->cancelProgressAt(std::numeric_limits<int>::max());
+    m_dialogs->cancelProgressAt(1);
+    selectFile(sheetFile(QStringLiteral("other.xlsx"),
+                         {{QStringLiteral("Axis Bank"), 2, QDate(2024, 3, 15), QStringLiteral("Sita"), 100}}));
+    QVERIFY(m_dialogs->progressRuns().last().cancelled);
+    QCOMPARE(gridColumn(3), QStringList(QStringLiteral("Ram")));
+
     // A reader that never ends: the window goes on, and Cancel stops it.
     const sheets::FakeReader reader("exec sleep 600\n");
     m_dialogs->cancelProgressAt(3);
-    selectFile(m_files.filePath(QStringLiteral("good.xlsx")));
+    selectFile(m_files.filePath(QStringLiteral("other.xlsx")));
     const ScriptedDialogs::ProgressRun &run = m_dialogs->progressRuns().last();
     QCOMPARE(run.label, QStringLiteral("Reading the sheet"));
     QVERIFY(run.cancelled);
