@@ -29,9 +29,11 @@ constexpr int PollMs = 100;
     throw Error(QStringLiteral("The file \"%1\" cannot be read: %2").arg(path, why), CannotRead);
 }
 
+const QString DamagedText = QStringLiteral("it is damaged or not a spreadsheet.");
+
 [[noreturn]] void damaged(const QString &path)
 {
-    cannotRead(path, QStringLiteral("it is damaged or not a spreadsheet."));
+    cannotRead(path, DamagedText);
 }
 
 // The reader program's reason, in words; a reason it may give but this program does not know
@@ -56,7 +58,7 @@ QString reasonText(const QByteArray &word)
         {"memory", QStringLiteral("reading the sheet needs more than %1 MB of memory.")
                        .arg(SheetReader::MemoryLimitMegabytes)},
     };
-    return texts.value(word, QStringLiteral("it is damaged or not a spreadsheet."));
+    return texts.value(word, DamagedText);
 }
 
 // Runs in the child between fork and exec: only async-signal-safe calls.
