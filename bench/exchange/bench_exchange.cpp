@@ -373,10 +373,10 @@ void BM_ReadIntoImportList(benchmark::State &state)
     for (auto _ : state) {
         resetPeak();
         {
-            const pq::spreadsheet::SheetReader sheet(file);
+            pq::spreadsheet::SheetReader sheet(file);
             pq::db::Recordset list;
             list.openInMemory(pq::exchange::importFields());
-            pq::exchange::fillImportList(list, sheet.rows());
+            pq::exchange::fillImportList(list, sheet.takeRows());
             if (list.recordCount() != state.range(1))
                 state.SkipWithError("rows were lost");
         }

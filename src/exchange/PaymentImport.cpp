@@ -22,6 +22,7 @@
 #include <QTime>
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace pq::exchange {
@@ -355,13 +356,13 @@ QList<TextDateOrder::Cell> textDates(const QList<QVariantList> &sheetRows)
     return cells;
 }
 
-bool fillImportList(db::Recordset &list, const QList<QVariantList> &sheetRows, TextDateOrder::Order textDateOrder,
+bool fillImportList(db::Recordset &list, QList<QVariantList> sheetRows, TextDateOrder::Order textDateOrder,
                     ui::Progress *progress)
 {
     for (qsizetype r = headingRow(sheetRows) + 1; r < sheetRows.size(); ++r) {
         if (progress && !progress->advance(int(r)))
             return false;
-        const QVariantList &cells = sheetRows[r];
+        const QVariantList cells = std::exchange(sheetRows[r], {});
         const auto cell = [&](int c) { return c < cells.size() ? cells[c] : QVariant(); };
         const QStringList texts = {cellText(cell(BankName)), cellText(cell(ChequeNo)),
                                    dateCellText(cell(ChequeDate), textDateOrder), cellText(cell(PayeeName)),

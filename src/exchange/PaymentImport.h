@@ -40,7 +40,8 @@ QList<TextDateOrder::Cell> textDates(const QList<QVariantList> &sheetRows);
 // that will be stored: "2.68" for a number cell showing 2.675 (held as 2.67499999...). Throws
 // pq::Error naming the row and column when a cell is longer than the list keeps. Each sheet row
 // is reported to progress (if any); false when it answers Cancel, the list then half filled.
-bool fillImportList(db::Recordset &list, const QList<QVariantList> &sheetRows,
+// Each sheet row is let go once listed, so that a large sheet is not held twice.
+bool fillImportList(db::Recordset &list, QList<QVariantList> sheetRows,
                     TextDateOrder::Order textDateOrder = TextDateOrder::Order::DayFirst,
                     ui::Progress *progress = nullptr);
 

@@ -185,7 +185,7 @@ void frmImport::Command1_Click()
     {
         const std::unique_ptr<ui::Progress> progress =
             ui::progress(QStringLiteral("Listing the rows"), int(sheet->rows().size()), form());
-        if (!fillImportList(*list, sheet->rows(), *order, progress.get()))
+        if (!fillImportList(*list, sheet->takeRows(), *order, progress.get()))
             return;
     }
     TDBGrid1->setDataSource(list.get());

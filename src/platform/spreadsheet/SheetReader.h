@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <atomic>
+#include <utility>
 
 namespace pq::spreadsheet {
 
@@ -57,6 +58,8 @@ public:
     // The sheet kept when reading: "Sheet1", else the first; and its rows.
     QString sheetName() const;
     const QList<QVariantList> &rows() const;
+    // Hands the rows over, leaving none: their cells can then be let go one by one.
+    QList<QVariantList> takeRows() { return std::exchange(m_sheet.rows, {}); }
 
     // The reader program: beside this program, else in PAYQUILL_BIN_DIR.
     static QString readerProgram();
