@@ -154,13 +154,6 @@ private:
 
     // Opens the form the way the toolbar does.
     void open() { formtest::openFromToolbar(MDIForm1::instance().Command1, form()); }
-    // Writes a workbook whose "Sheet1" holds the heading row and rows; returns its path.
-    QString workbook(const QString &name, const QList<QVariantList> &rows)
-    {
-        const QString path = m_files.filePath(name);
-        sheets::writeXls(path, {{QStringLiteral("Sheet1"), QList<QVariantList>{Heading} + rows}});
-        return path;
-    }
     // A file of the heading row and rows in the format its name's extension says; a .csv holds
     // each cell as a spreadsheet program writes it (a date in ISO form).
     QString sheetFile(const QString &name, const QList<QVariantList> &rows,
@@ -189,6 +182,8 @@ private:
             qFatal("cannot write %s", qPrintable(path));
         return path;
     }
+    // A workbook whose "Sheet1" holds the heading row and rows; returns its path.
+    QString workbook(const QString &name, const QList<QVariantList> &rows) { return sheetFile(name, rows); }
     // The stored entries, one text a row in cheque number order, of the columns given as SQL.
     QStringList stored(const QString &columns)
     {
