@@ -326,12 +326,18 @@ void resetPeak()
 
 const QStringList ReadFormats = {QStringLiteral("csv"), QStringLiteral("xlsx")};
 
+// The file both read benchmarks read, made once.
+QString readFile(const benchmark::State &state)
+{
+    static QTemporaryDir folder;
+    return importWorkbook(folder.path(), ReadFormats[int(state.range(0))], int(state.range(1)));
+}
+
 // The reader program alone: the file read and its frames written to /dev/null. Args: the format
 // (an index of ReadFormats) and the number of rows.
 void BM_ReaderAlone(benchmark::State &state)
 {
-    static QTemporaryDir folder;
-    const QString file = importWorkbook(folder.path(), ReadFormats[int(state.range(0))], int(state.range(1)));
+    const QString file = readFile(state);
     const QByteArray program = QFile::encodeName(pq::spreadsheet::SheetReader::readerProgram());
     const QByteArray path = QFile::encodeName(file);
     double peak = 0;
@@ -367,8 +373,7 @@ void BM_ReaderAlone(benchmark::State &state)
 // The same file through the reader (in its process, under its limits) into the import list.
 void BM_ReadIntoImportList(benchmark::State &state)
 {
-    static QTemporaryDir folder;
-    const QString file = importWorkbook(folder.path(), ReadFormats[int(state.range(0))], int(state.range(1)));
+    const QString file = readFile(state);
     double peak = 0;
     for (auto _ : state) {
         resetPeak();
