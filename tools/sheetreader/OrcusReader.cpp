@@ -394,12 +394,17 @@ public:
         if (sindex >= strings.size())
             throw Failure("a shared string out of range");
         // The ods filter adds each paragraph of a cell as a string of its own and gives the
-        // cell the last: the lines of the cell are the strings added since the cell before.
+        // cell the last: the lines of the cell are the strings added since the cell before. A
+        // formula cell comes only at the sheet's end, after the cells that follow it: its
+        // paragraphs are left behind, and only its format tells where they end.
+        size_t first = m_stringsSeen;
+        if (m_stringsAtFormat > first && (m_formatRow != row || m_formatColumn != col))
+            first = m_stringsAtFormat;
         std::string text = strings[sindex];
-        if (sindex + 1 == strings.size() && m_stringsSeen < sindex) {
+        if (sindex + 1 == strings.size() && first < sindex) {
             text.clear();
-            for (size_t i = m_stringsSeen; i <= sindex; ++i)
-                text += (i > m_stringsSeen ? "\n" : "") + strings[i];
+            for (size_t i = first; i <= sindex; ++i)
+                text += (i > first ? "\n" : "") + strings[i];
         }
         set(row, col, {Kind::Text, std::move(text)});
     }
@@ -418,7 +423,13 @@ public:
             std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
         set(row, col, {Kind::Date, text});
     }
-    void set_format(ss::row_t row, ss::col_t col, size_t xf) override { set_format(row, col, row, col, xf); }
+    void set_format(ss::row_t row, ss::col_t col, size_t xf) override
+    {
+        m_formatRow = row;
+        m_formatColumn = col;
+        m_stringsAtFormat = m_strings.strings.size();
+        set_format(row, col, row, col, xf);
+    }
     void set_format(ss::row_t firstRow, ss::col_t firstColumn, ss::row_t lastRow, ss::col_t lastColumn,
                     size_t xf) override
     {
@@ -475,6 +486,8 @@ private:
     Properties m_properties;
     std::vector<Format> m_formats;
     size_t m_stringsSeen = 0;
+    long m_formatRow = -1, m_formatColumn = -1; // the cell given a format last
+    size_t m_stringsAtFormat = 0;               // and how many strings there were then
 };
 
 void Formula::commit()

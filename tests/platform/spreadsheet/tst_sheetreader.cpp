@@ -102,6 +102,11 @@ def change(name, data):
         return re.sub(r'(<c r="E2"[^>]*>)<v>[^<]*</v>', r'\1<v>1e309</v>', text).encode()
     if kind == 'far date' and name == 'xl/worksheets/sheet1.xml':
         return re.sub(r'(<c r="C2"[^>]*>)<v>[^<]*</v>', r'\1<v>2958466</v>', text).encode()
+    # C2 a formula with a date result, which the ods filter gives after the cells that follow it.
+    if kind == 'date formula' and name == 'content.xml':
+        return text.replace('office:value-type="date" office:date-value="2024-03-15"',
+                            'table:formula="of:=DATE(2024;3;15)' '" office:value-type="date" '
+                            'office:date-value="2024-03-15"', 1).encode()
     # A character reference beyond Unicode: liborcus's XML decoding asserts, and the reader dies.
     if kind == 'char ref' and name in ('xl/sharedStrings.xml', 'content.xml'):
         return text.replace('Ram Kumar', 'Ram&#x110000;Kumar').encode()
@@ -153,6 +158,7 @@ private slots:
     void formulaValues_data();
     void formulaValues();
     void xlsxVariants();
+    void odsCellPassedOver();
     void readsBackWhatTheWriterWrote();
     void sheetByNameElseTheFirst();
     void csvFields_data();
@@ -241,6 +247,16 @@ void TestSheetReader::xlsxVariants()
                       {}, {streamed});
     QCOMPARE(SheetReader(streamed).rows(),
              (QList<QVariantList>{{QStringLiteral("Axis"), qlonglong(7), QDate(2024, 3, 15), 12.5}}));
+}
+
+// The shown text of a formula cell, given late by the ods filter, is no line of the next cell.
+void TestSheetReader::odsCellPassedOver()
+{
+    const QString path = file(QStringLiteral("dateformula.ods"));
+    rewritePackage(fixture(QStringLiteral("payments.ods")), path, QStringLiteral("date formula"));
+    QList<QVariantList> table = paymentsTable();
+    table[1][2] = QVariant::fromValue(UnreadableFormula{});
+    QCOMPARE(SheetReader(path).rows(), table);
 }
 
 void TestSheetReader::readsBackWhatTheWriterWrote()
