@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """Mutates the spreadsheet fixtures into damaged files and runs each through the reader program
-as the import runs it (512 MB memory limit, killed after 20 s), counting how each ends:
+as the import runs it (512 MB memory limit, 60 s of processor time), counting how each ends:
   rows     the reader answered with the sheet's rows (frames ending in 'Z')
   messages the reader refused the file itself (exit 2): the import shows its message
   crashes  the reader died of a signal (a library fault caught): the import shows its message
-  timeouts the reader was killed after 20 s: the import shows its message
+  timeouts the reader ran out of processor time, or hung (killed after 5 minutes here; the
+           import's clerk cancels): the import shows its message
   garbage  the reader exited 0 with frames that do not end properly: the import shows its message
 Never part of the tests' pass/fail. Run it at low priority on a shared machine:
   nice -n 19 fuzz/sheet_mutations.py build/bin/payquill-sheetreader [files per format] [workers]
@@ -21,7 +22,8 @@ SEEDS = {
     'csv': ['payments.csv'],
 }
 MEMORY = 512 * 1024 * 1024
-TIME_LIMIT = 20
+PROCESSOR_SECONDS = 60
+WALL_LIMIT = 300
 INTERESTING = [b'\x00', b'\xff', b'"', b',', b';', b'\n', b'\r\n', b'<', b'>', b'&', b'&amp;', b'\xef\xbb\xbf',
                b'\xff\xff\xff\x7f', b'\x00\x00\x00\x80', b'<c r="XFD1048576"><v>1</v></c>', b'99999999999',
                b'<!DOCTYPE a [<!ENTITY b "c">]>', b'-1', b'1E+308', b'\xc3\x28']
@@ -75,7 +77,7 @@ def mutate_package(data, rng):
 
 def limit():
     resource.setrlimit(resource.RLIMIT_AS, (MEMORY, MEMORY))
-    resource.setrlimit(resource.RLIMIT_CPU, (TIME_LIMIT, TIME_LIMIT + 1))
+    resource.setrlimit(resource.RLIMIT_CPU, (PROCESSOR_SECONDS, PROCESSOR_SECONDS + 1))
     resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
 
 
@@ -93,9 +95,9 @@ def run(reader, path):
     started = time.monotonic()
     try:
         p = subprocess.run([reader, path, 'Sheet1'], stdin=subprocess.DEVNULL, capture_output=True,
-                           timeout=TIME_LIMIT, preexec_fn=limit)
+                           timeout=WALL_LIMIT, preexec_fn=limit)
     except subprocess.TimeoutExpired:
-        return 'timeouts', TIME_LIMIT, b''
+        return 'timeouts', WALL_LIMIT, b''
     took = time.monotonic() - started
     if p.returncode < 0:
         return 'crashes', took, ('signal %d' % -p.returncode).encode()

@@ -1,6 +1,8 @@
-// Exporting 100,000 payments against libxlsxwriter alone writing the same cells, side by side; and
+// Exporting 100,000 payments against libxlsxwriter alone writing the same cells, side by side;
 // importing 10,000-row .xls, .xlsx and .csv files and a 65,536-row .xlsx into a database of 20
-// banks through the import form's two buttons, the reader program's start included.
+// banks through the import form's two buttons, the reader program's start included; and reading a
+// 1,000,000-row .csv and a 65,536-row .xlsx into the import list, against the reader program
+// alone reading the same file, with the peak memory of either process.
 
 #include "BenchMain.h"
 #include "ResidentMemory.h"
@@ -8,6 +10,7 @@
 #include "data/Schema.h"
 #include "data/Statements.h"
 #include "exchange/ExportRecordsetToExcel.h"
+#include "exchange/PaymentImport.h"
 #include "exchange/frmImport.h"
 #include "forms/FormResources.h"
 #include "platform/db/Connection.h"
@@ -15,6 +18,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/spreadsheet/SheetReader.h"
 #include "platform/spreadsheet/WorkbookWriter.h"
 #include "platform/ui/RecordingShell.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -27,7 +31,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <random>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <tuple>
 #include <xlsxwriter.h>
 
@@ -294,6 +303,95 @@ void BM_ImportRows(benchmark::State &state)
     state.counters["grownMiB"] = residentMegabytes() - before;
 }
 
+// The largest resident size of this process since the last reset, in MiB (VmHWM). Where the
+// reset is not allowed, the peak of the whole run: run one case a process (--benchmark_filter).
+double peakMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+const QStringList ReadFormats = {QStringLiteral("csv"), QStringLiteral("xlsx")};
+
+// The file both read benchmarks read, made once.
+QString readFile(const benchmark::State &state)
+{
+    static QTemporaryDir folder;
+    return importWorkbook(folder.path(), ReadFormats[int(state.range(0))], int(state.range(1)));
+}
+
+// The reader program alone: the file read and its frames written to /dev/null. Args: the format
+// (an index of ReadFormats) and the number of rows.
+void BM_ReaderAlone(benchmark::State &state)
+{
+    const QString file = readFile(state);
+    const QByteArray program = QFile::encodeName(pq::spreadsheet::SheetReader::readerProgram());
+    const QByteArray path = QFile::encodeName(file);
+    double peak = 0;
+    double processorSeconds = 0;
+    for (auto _ : state) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        char *args[] = {const_cast<char *>(program.constData()), const_cast<char *>(path.constData()), nullptr};
+        pid_t child = 0;
+        if (posix_spawn(&child, program.constData(), &actions, nullptr, args, environ) != 0) {
+            state.SkipWithError("the reader does not start");
+            break;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        rusage usage{};
+        wait4(child, &status, 0, &usage);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the reader failed");
+            break;
+        }
+        peak = std::max(peak, double(usage.ru_maxrss) / 1024.0);
+        processorSeconds = std::max(processorSeconds, double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                                                          + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6);
+    }
+    state.SetLabel(ReadFormats[int(state.range(0))].toStdString());
+    state.counters["rows"] = double(state.range(1));
+    state.counters["readerPeakMiB"] = peak;
+    state.counters["readerCpuSeconds"] = processorSeconds;
+}
+
+// The same file through the reader (in its process, under its limits) into the import list.
+void BM_ReadIntoImportList(benchmark::State &state)
+{
+    const QString file = readFile(state);
+    double peak = 0;
+    for (auto _ : state) {
+        resetPeak();
+        {
+            pq::spreadsheet::SheetReader sheet(file);
+            pq::db::Recordset list;
+            list.openInMemory(pq::exchange::importFields());
+            pq::exchange::fillImportList(list, sheet.takeRows());
+            if (list.recordCount() != state.range(1))
+                state.SkipWithError("rows were lost");
+        }
+        peak = std::max(peak, peakMegabytes());
+    }
+    state.SetLabel(ReadFormats[int(state.range(0))].toStdString());
+    state.counters["rows"] = double(state.range(1));
+    state.counters["programPeakMiB"] = peak;
+}
+
 BENCHMARK(BM_LibxlsxwriterAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ExportPaymentList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_OpenExportQuery)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -305,6 +403,14 @@ BENCHMARK(BM_ImportRows)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+// One pass each: a pass of the 1,000,000-row file takes seconds, and the peaks are what is measured.
+BENCHMARK(BM_ReaderAlone)->Args({0, 1000000})->Args({1, 65536})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ReadIntoImportList)
+    ->Args({0, 1000000})
+    ->Args({1, 65536})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 } // namespace
 

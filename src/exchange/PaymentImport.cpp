@@ -1,8 +1,11 @@
 #include "exchange/PaymentImport.h"
 
 #include "chequebook/ChequeLayout.h"
+#include "data/ChequeBooks.h"
+#include "data/LeafRules.h"
 #include "data/Schema.h"
 #include "data/Statements.h"
+#include "exchange/SheetAmount.h"
 #include "platform/core/Error.h"
 #include "platform/db/Connection.h"
 #include "platform/db/FieldValue.h"
@@ -16,12 +19,10 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
-#include <QLocale>
 #include <QTime>
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace pq::exchange {
@@ -30,11 +31,12 @@ namespace {
 enum Field { BankName, ChequeNo, ChequeDate, PayeeName, Amount, BankErr, ChqNoErr, SheetRow };
 constexpr int SheetColumns = 5;
 const QString ErrorMark = QStringLiteral("Error");
-// Dates as every date box of the program shows them; typed with or without leading zeros.
+// Dates as every date box of the program shows them; read with or without leading zeros.
 const QString DateFormat = QStringLiteral("dd/MM/yyyy");
-const QString DateFormatRead = QStringLiteral("d/M/yyyy");
 // The most whole digits a cheque's amount can be worded with.
 constexpr int MaxWholeDigits = 12;
+// The list keeps a cell of at most this many characters, as the register keeps a name.
+constexpr qsizetype MaxCellLength = 255;
 
 // What an entry takes from its bank.
 struct Bank
@@ -45,6 +47,7 @@ struct Bank
     QVariant signature;
     int payeeWidth = 0; // first payee line, twips
     int wordsWidth = 0; // first words line, twips
+    data::LeafRules leaves; // its cheque books, as the payment form checks them
 };
 
 int lineWidth(const db::Recordset &bank, const QString &startColumn, const QString &endColumn)
@@ -66,6 +69,7 @@ std::optional<Bank> findBank(db::Connection &cn, const QString &name)
     bank.signature = rs.value(QStringLiteral("Signature"));
     bank.payeeWidth = lineWidth(rs, QStringLiteral("Pay1StartX"), QStringLiteral("Pay1EndX"));
     bank.wordsWidth = lineWidth(rs, QStringLiteral("Rupees1StartX"), QStringLiteral("Rupees1EndX"));
+    bank.leaves = data::ChequeBooks(cn).rulesFor(bank.id);
     return bank;
 }
 
@@ -78,7 +82,14 @@ public:
     {
     }
 
-    QString text(Field field) const { return m_list.value(field).toString(); }
+    // The cell's text; one longer than the list keeps ends the run before anything is made of it.
+    QString text(Field field) const
+    {
+        const QString t = m_list.value(field).toString();
+        if (t.size() > MaxCellLength)
+            throw Error(tooLongMessage(m_sheetRow, field, t.size()));
+        return t;
+    }
 
     // The cell's text, trimmed; an empty cell ends the run.
     QString required(Field field) const
@@ -96,13 +107,14 @@ public:
         return t;
     }
 
-    // Ends the run: the cell's value is not what it must be.
-    [[noreturn]] void refuse(Field field, const QString &mustBe) const
+    // Ends the run: the cell's value is what it must not be ("not a date", "too large"), then the
+    // rule, if more is to be said.
+    [[noreturn]] void refuse(Field field, const QString &fault, const QString &rule = QString()) const
     {
-        throw Error(QStringLiteral("The %1 \"%2\" in row %3, column %4 of the sheet is not %5.")
+        throw Error(QStringLiteral("The %1 \"%2\" in row %3, column %4 of the sheet is %5.%6")
                         .arg(nameOf(field), text(field))
                         .arg(m_sheetRow)
-                        .arg(columnOf(field), mustBe));
+                        .arg(columnOf(field), fault, rule.isEmpty() ? QString() : u' ' + rule));
     }
 
     // Ends the run with failure, naming where it arose.
@@ -112,6 +124,16 @@ public:
                         .arg(m_sheetRow)
                         .arg(columnOf(field), failure.description()),
                     failure.code());
+    }
+
+    static QString tooLongMessage(int sheetRow, Field field, qsizetype length)
+    {
+        return QStringLiteral("The %1 in row %2, column %3 of the sheet is %4 characters long: at most %5 are kept.")
+            .arg(nameOf(field))
+            .arg(sheetRow)
+            .arg(columnOf(field))
+            .arg(length)
+            .arg(MaxCellLength);
     }
 
 private:
@@ -133,17 +155,22 @@ private:
     FormulaValues m_formulas;
 };
 
+// A cheque number is digits, with a sign if any; a whole number cell reads so. Refused, as the
+// payment form refuses it, outside the leaves' numbers.
 qint64 readChequeNo(const RowReader &row)
 {
     const QString text = row.required(ChequeNo);
-    QVariant number;
-    try {
-        number = db::FieldValue::convert(db::FieldType::Long, text, QStringLiteral("ChequeNo"));
-    } catch (const Error &) {
-    }
-    if (number.isNull())
-        row.refuse(ChequeNo, QStringLiteral("a whole number"));
-    return number.toLongLong();
+    const bool minus = text.front() == u'-';
+    const QStringView digits = QStringView(text).sliced(minus || text.front() == u'+' ? 1 : 0);
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        row.refuse(ChequeNo, QStringLiteral("not a whole number"));
+    bool fits = false;
+    const qint64 number = digits.toLongLong(&fits);
+    if (minus || (fits && number < data::LeafRules::LowestNumber))
+        row.refuse(ChequeNo, QStringLiteral("too small"), data::LeafRules::numberRangeText());
+    if (!fits || !data::LeafRules::isChequeNumber(number))
+        row.refuse(ChequeNo, QStringLiteral("too large"), data::LeafRules::numberRangeText());
+    return number;
 }
 
 // The spreadsheet's day count: a date cell left in the General format reads as one.
@@ -161,7 +188,7 @@ std::optional<QDate> dateOfSerial(qlonglong serial)
 QDate readDate(const RowReader &row)
 {
     const QString t = row.required(ChequeDate);
-    QDate date = QDate::fromString(t, DateFormatRead);
+    QDate date = TextDateOrder::read(t, TextDateOrder::Order::DayFirst);
     if (!date.isValid())
         date = QDate::fromString(t, Qt::ISODate);
     bool whole = false;
@@ -169,7 +196,7 @@ QDate readDate(const RowReader &row)
     if (!date.isValid() && whole)
         date = dateOfSerial(serial).value_or(QDate());
     if (!date.isValid() || date.year() < 1 || date.year() > 9999)
-        row.refuse(ChequeDate, QStringLiteral("a date"));
+        row.refuse(ChequeDate, QStringLiteral("not a date"));
     return date;
 }
 
@@ -178,65 +205,66 @@ QDate readDate(const RowReader &row)
 // payment form refuses it: not above zero, or more whole digits than a cheque can word.
 db::Money readAmount(const RowReader &row)
 {
-    const std::optional<wording::ParsedAmount> amount = wording::ParsedAmount::readPlainNumber(row.required(Amount));
+    const QString text = row.required(Amount);
+    const std::optional<wording::ParsedAmount> amount = SheetAmount::read(text);
     if (!amount)
-        row.refuse(Amount, QStringLiteral("an amount"));
+        row.refuse(Amount, QStringLiteral("not an amount"),
+                   text.contains(u',') ? QStringLiteral("The decimal mark must be a point, and a comma may only "
+                                                        "group digits: 1,234.50 or 12,34,567.00.")
+                                       : QString());
     // Checked before any arithmetic: a longer number would not fit the count of cents.
     if (amount->wholeDigits.size() > MaxWholeDigits)
-        row.refuse(Amount, QStringLiteral("an amount of at most %1 whole digits").arg(MaxWholeDigits));
+        row.refuse(Amount, QStringLiteral("not an amount of at most %1 whole digits").arg(MaxWholeDigits));
     if (amount->negative || amount->isZero())
-        row.refuse(Amount, QStringLiteral("more than zero"));
+        row.refuse(Amount, QStringLiteral("not more than zero"));
     constexpr qint64 Cent = db::Money::Scale / 100;
     return db::Money::fromRaw(qint64(amount->wholeValue()) * db::Money::Scale + amount->cents * Cent);
 }
 
-// The text of an amount as it will be stored: "1234.56", "-500.00".
-QString storedAmountText(const wording::ParsedAmount &amount)
-{
-    QString text = amount.negative ? QStringLiteral("-") : QString();
-    text += amount.wholeDigits.isEmpty() ? QStringLiteral("0")
-                                         : QString::fromLatin1(amount.wholeDigits.data(), amount.wholeDigits.size());
-    return text + QStringLiteral(".%1").arg(amount.cents, 2, 10, QLatin1Char('0'));
-}
-
-// Every decimal of a double, so that rounding it to the cent is the only rounding: a double's
-// fraction ends at its last binary place, 2^(exponent - 53), which takes 53 - exponent decimals.
-QString exactDecimal(double value)
-{
-    int exponent = 0;
-    std::frexp(value, &exponent);
-    const int decimals = std::clamp(53 - exponent, 0, 1074);
-    char text[1500];
-    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    return written.ec == std::errc() ? QString::fromLatin1(text, written.ptr - text) : QString();
-}
-
-// An amount cell that reads as a number shows as the amount that will be stored.
+// An amount cell shows as the amount that will be stored; a number cell as the spreadsheet shows it.
 QString amountCellText(const QVariant &value)
 {
-    QString text;
-    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-        text = exactDecimal(value.toDouble());
-    else if (db::FieldValue::isWholeNumber(value.typeId()))
-        text = QString::number(value.toLongLong());
-    else
-        text = cellText(value);
-    if (const std::optional<wording::ParsedAmount> amount = wording::ParsedAmount::readPlainNumber(text))
-        return storedAmountText(*amount);
+    const QString text = cellText(value);
+    if (const std::optional<wording::ParsedAmount> amount = SheetAmount::read(text))
+        return SheetAmount::storedText(*amount);
     return text;
 }
 
-QString dateCellText(const QVariant &value)
+// A date cell, a day count or a text date shows as every date box of the program shows a date;
+// anything else as it stands.
+QString dateCellText(const QVariant &value, TextDateOrder::Order textDates)
 {
     if (db::FieldValue::isWholeNumber(value.typeId())) {
         if (const std::optional<QDate> date = dateOfSerial(value.toLongLong()))
             return date->toString(DateFormat);
     }
-    return cellText(value);
+    const QString text = cellText(value);
+    if (value.typeId() == QMetaType::QString) {
+        const QDate date = TextDateOrder::read(text, textDates);
+        if (date.isValid())
+            return date.toString(DateFormat);
+    }
+    return text;
 }
 
-// What became of one row of the list.
-enum class Outcome { Imported, UnknownBank, UsedCheque };
+// The row of the sheet's headings: the first that holds anything.
+qsizetype headingRow(const QList<QVariantList> &sheetRows)
+{
+    const auto holdsNothing = [](const QVariantList &cells) {
+        return std::all_of(cells.begin(), cells.end(), [](const QVariant &v) { return cellText(v).trimmed().isEmpty(); });
+    };
+    qsizetype heading = 0;
+    while (heading < sheetRows.size() && holdsNothing(sheetRows[heading]))
+        ++heading;
+    return heading;
+}
+
+// What became of one row of the list; why, for a cheque number its bank's books refuse.
+struct Outcome
+{
+    enum Kind { Imported, UnknownBank, UsedCheque, RefusedLeaf } kind = Imported;
+    QString reason;
+};
 
 // Fills and writes one new entry from the list's current row, unless the row is to be marked.
 Outcome importRow(db::Connection &cn, db::Recordset &entries, db::Recordset &list, FormulaValues formulas,
@@ -248,11 +276,17 @@ Outcome importRow(db::Connection &cn, db::Recordset &entries, db::Recordset &lis
     if (known == banks.end())
         known = banks.insert(bankName, bankName.trimmed().isEmpty() ? std::nullopt : findBank(cn, bankName));
     if (!*known)
-        return Outcome::UnknownBank;
+        return {Outcome::UnknownBank};
     const Bank &bank = **known;
     const qint64 chequeNo = readChequeNo(row);
     if (!cn.scalar(data::Statements::entriesWithCheque(bank.id, chequeNo)).isNull())
-        return Outcome::UsedCheque;
+        return {Outcome::UsedCheque};
+    // The books say what the payment form says of the number.
+    if (std::optional<QString> refusal = bank.leaves.refusal(chequeNo, bankName))
+        return {Outcome::RefusedLeaf, *refusal};
+    if (bank.leaves.state(chequeNo) == data::LeafState::Spoiled)
+        return {Outcome::RefusedLeaf, QStringLiteral("Cheque No %1 is a spoiled leaf of %2.")
+                                          .arg(data::LeafRules::leafText(chequeNo), bankName)};
 
     const QDate date = readDate(row);
     const QString payeeName = row.required(PayeeName);
@@ -282,7 +316,7 @@ Outcome importRow(db::Connection &cn, db::Recordset &entries, db::Recordset &lis
     entries.setValue(QStringLiteral("For"), bank.forName.toString());
     entries.setValue(QStringLiteral("Signature"), bank.signature.toString());
     entries.update();
-    return Outcome::Imported;
+    return {Outcome::Imported};
 }
 
 } // namespace
@@ -303,7 +337,7 @@ QString cellText(const QVariant &value)
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        return QLocale::c().toString(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+        return SheetAmount::numberText(value.toDouble());
     case QMetaType::QDate: return value.toDate().toString(DateFormat);
     case QMetaType::QDateTime: return value.toDateTime().date().toString(DateFormat);
     case QMetaType::QTime: return value.toTime().toString(Qt::ISODate);
@@ -311,21 +345,34 @@ QString cellText(const QVariant &value)
     }
 }
 
-void fillImportList(db::Recordset &list, const QList<QVariantList> &sheetRows)
+QList<TextDateOrder::Cell> textDates(const QList<QVariantList> &sheetRows)
 {
-    const auto holdsNothing = [](const QVariantList &cells) {
-        return std::all_of(cells.begin(), cells.end(), [](const QVariant &v) { return cellText(v).trimmed().isEmpty(); });
-    };
-    qsizetype heading = 0;
-    while (heading < sheetRows.size() && holdsNothing(sheetRows[heading]))
-        ++heading;
-    for (qsizetype r = heading + 1; r < sheetRows.size(); ++r) {
-        const QVariantList &cells = sheetRows[r];
+    QList<TextDateOrder::Cell> cells;
+    for (qsizetype r = headingRow(sheetRows) + 1; r < sheetRows.size(); ++r) {
+        const QVariant cell = sheetRows[r].value(ChequeDate);
+        if (cell.typeId() == QMetaType::QString && TextDateOrder::isTextDate(cell.toString()))
+            cells.append({int(r + 1), cell.toString()});
+    }
+    return cells;
+}
+
+bool fillImportList(db::Recordset &list, QList<QVariantList> sheetRows, TextDateOrder::Order textDateOrder,
+                    ui::Progress *progress)
+{
+    for (qsizetype r = headingRow(sheetRows) + 1; r < sheetRows.size(); ++r) {
+        if (progress && !progress->advance(int(r)))
+            return false;
+        const QVariantList cells = std::exchange(sheetRows[r], {});
         const auto cell = [&](int c) { return c < cells.size() ? cells[c] : QVariant(); };
-        const QStringList texts = {cellText(cell(BankName)), cellText(cell(ChequeNo)), dateCellText(cell(ChequeDate)),
-                                   cellText(cell(PayeeName)), amountCellText(cell(Amount))};
+        const QStringList texts = {cellText(cell(BankName)), cellText(cell(ChequeNo)),
+                                   dateCellText(cell(ChequeDate), textDateOrder), cellText(cell(PayeeName)),
+                                   amountCellText(cell(Amount))};
         if (texts.join(QString()).trimmed().isEmpty())
             continue;
+        for (int c = 0; c < SheetColumns; ++c) {
+            if (texts[c].size() > MaxCellLength)
+                throw Error(RowReader::tooLongMessage(int(r + 1), Field(c), texts[c].size()));
+        }
         list.addNew();
         for (int c = 0; c < SheetColumns; ++c)
             list.setValue(c, texts[c]);
@@ -334,6 +381,7 @@ void fillImportList(db::Recordset &list, const QList<QVariantList> &sheetRows)
     }
     if (list.recordCount() > 0)
         list.moveFirst();
+    return true;
 }
 
 bool importPayments(db::Connection &cn, db::Recordset &entries, db::Recordset &list,
@@ -387,7 +435,7 @@ bool importPayments(db::Connection &cn, db::Recordset &entries, db::Recordset &l
     // Only rows that are stored for certain leave the list; the marks are set once the run is kept.
     for (int row = int(outcomes.size()) - 1; row >= 0; --row) {
         list.moveTo(row);
-        switch (outcomes[row]) {
+        switch (outcomes[row].kind) {
         case Outcome::Imported: list.deleteCurrent(); continue;
         case Outcome::UnknownBank:
             list.setValue(BankErr, ErrorMark);
@@ -396,6 +444,9 @@ bool importPayments(db::Connection &cn, db::Recordset &entries, db::Recordset &l
         case Outcome::UsedCheque:
             list.setValue(ChqNoErr, ErrorMark);
             marks.usedCheque = true;
+            break;
+        case Outcome::RefusedLeaf:
+            list.setValue(ChqNoErr, outcomes[row].reason);
             break;
         }
         list.update();

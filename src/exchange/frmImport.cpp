@@ -10,19 +10,62 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/spreadsheet/SheetReader.h"
+#include "platform/spreadsheet/SpreadsheetError.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Twips.h"
 #include "wording/LabelTextMeasurer.h"
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
+#include <QScopeGuard>
+
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 
 namespace pq::exchange {
 
 namespace {
+
 constexpr int BankNameColumn = 0;
+
+// Reads the file on a thread of its own while the window shows the progress, with Cancel; the
+// sheet, or nullptr when the clerk cancelled.
+std::unique_ptr<spreadsheet::SheetReader> readSheet(const QString &path, QWidget *owner)
+{
+    std::atomic_bool stop = false;
+    std::future<std::unique_ptr<spreadsheet::SheetReader>> reading = std::async(std::launch::async, [&] {
+        return std::make_unique<spreadsheet::SheetReader>(path, &stop);
+    });
+    {
+        // However this ends, the reading does not outlive it.
+        const auto stopReading = qScopeGuard([&] {
+            if (reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                stop = true;
+        });
+        const std::unique_ptr<ui::Progress> progress = ui::progress(QStringLiteral("Reading the sheet"), 0, owner);
+        for (int tick = 1; reading.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready; ++tick) {
+            if (!progress->advance(tick))
+                stop = true;
+        }
+    }
+    try {
+        return reading.get();
+    } catch (const Error &e) {
+        if (e.code() == spreadsheet::ReadCancelled)
+            return nullptr;
+        throw;
+    }
+}
+
+QString longDate(const QDate &date)
+{
+    return QLocale::c().toString(date, QStringLiteral("d MMMM yyyy"));
+}
+
 } // namespace
 
 frmImport &frmImport::instance()
@@ -72,6 +115,10 @@ void frmImport::createControls(QWidget *form)
     }
     twips::place(Label1, 120, 4440);
     twips::place(Label4, 120, 4680);
+
+    lblSheet = new QLabel(form);
+    lblSheet->hide();
+    twips::place(lblSheet, 120, 480);
 }
 
 void frmImport::onLoad()
@@ -126,17 +173,63 @@ void frmImport::Command1_Click()
         if (!chosen.isEmpty() && chosen == database + QLatin1String(suffix))
             throw Error(QStringLiteral("\"%1\" is a file of the program's database, not a workbook.").arg(path));
     }
-    const spreadsheet::SheetReader sheet(path);
-    const QList<QVariantList> rows = sheet.rows(QStringLiteral("Sheet1"));
+    const std::unique_ptr<spreadsheet::SheetReader> sheet = readSheet(path, form());
+    if (!sheet)
+        return;
+    const bool csv = QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
+    const std::optional<TextDateOrder::Order> order = textDateOrder(sheet->rows(), csv);
+    if (!order)
+        return;
     auto list = std::make_unique<db::Recordset>();
     list->openInMemory(importFields());
-    fillImportList(*list, rows);
+    {
+        const std::unique_ptr<ui::Progress> progress =
+            ui::progress(QStringLiteral("Listing the rows"), int(sheet->rows().size()), form());
+        if (!fillImportList(*list, sheet->takeRows(), *order, progress.get()))
+            return;
+    }
     TDBGrid1->setDataSource(list.get());
     m_rsImport = std::move(list);
     // FreeXL gives a cell filled by a formula as empty; the other readers give its saved value.
     m_formulas = QFileInfo(path).suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0
                      ? FormulaValues::NotRead
                      : FormulaValues::Read;
+    // A workbook without "Sheet1" is read from its first sheet: the clerk is told which.
+    const bool otherSheet = !csv && sheet->sheetName().compare(QLatin1String("Sheet1"), Qt::CaseInsensitive) != 0;
+    lblSheet->setText(QStringLiteral("Rows of the sheet \"%1\": the workbook has no sheet \"Sheet1\".")
+                          .arg(sheet->sheetName()));
+    lblSheet->adjustSize();
+    lblSheet->setVisible(otherSheet);
+}
+
+std::optional<TextDateOrder::Order> frmImport::textDateOrder(const QList<QVariantList> &rows, bool askable)
+{
+    const TextDateOrder::Finding found = TextDateOrder::find(textDates(rows));
+    using Kind = TextDateOrder::Finding::Kind;
+    if (found.kind == Kind::Contradicted)
+        throw Error(QStringLiteral("The dates in column C are written both ways: row %1 \"%2\" and row %3 \"%4\" "
+                                   "cannot both have the day first, nor both the month. Write them one way and "
+                                   "select the file again.")
+                        .arg(found.first->sheetRow)
+                        .arg(found.first->text)
+                        .arg(found.second->sheetRow)
+                        .arg(found.second->text));
+    if (found.kind == Kind::Decided)
+        return found.order;
+    // A .csv carries no dates, only texts in its writer's order: nothing else can tell it.
+    if (!askable || !found.first)
+        return TextDateOrder::Order::DayFirst;
+    const QString &text = found.first->text;
+    const ui::MsgAnswer answer = ui::msgBox(
+        QStringLiteral("The dates in column C can be read two ways: row %1 \"%2\" is %3 with the day first, "
+                       "%4 with the month first.\n\nAre the dates written with the day first?")
+            .arg(found.first->sheetRow)
+            .arg(text, longDate(TextDateOrder::read(text, TextDateOrder::Order::DayFirst)),
+                 longDate(TextDateOrder::read(text, TextDateOrder::Order::MonthFirst))),
+        ui::MsgButtons::YesNoCancel, ui::MsgIcon::Question, form());
+    if (answer == ui::MsgAnswer::Cancel)
+        return std::nullopt;
+    return answer == ui::MsgAnswer::Yes ? TextDateOrder::Order::DayFirst : TextDateOrder::Order::MonthFirst;
 }
 
 void frmImport::Command4_Click()

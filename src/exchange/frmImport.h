@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -22,7 +23,8 @@ class LabelTextMeasurer;
 
 namespace pq::exchange {
 
-// "Import from  Excel": payments read from the sheet "Sheet1" of an .xls workbook into a list,
+// "Import from  Excel": payments read from the sheet "Sheet1" of a workbook (.xls, .xlsx, .ods) or
+// from a .csv into a list,
 // then imported into the register; the rows that cannot be imported stay in the list, marked, to
 // be put right and imported again. One object for the whole run.
 class frmImport final : public ui::ChildForm
@@ -39,6 +41,7 @@ public:
     QPointer<QPushButton> Command4; // "Import Records"
     QPointer<QLabel> Label1;        // "Please select proper bank name"
     QPointer<QLabel> Label4;        // "Cheque no already exist"
+    QPointer<QLabel> lblSheet;      // which sheet was read, when it is not "Sheet1"
 
 protected:
     void createControls(QWidget *form) override;
@@ -49,6 +52,9 @@ private:
     frmImport();
     void Command1_Click();
     void Command4_Click();
+    // The order of the text dates of the sheet's date column; the clerk is asked when the column
+    // cannot tell and askable. Nothing when the clerk cancels; throws when the rows contradict.
+    std::optional<TextDateOrder::Order> textDateOrder(const QList<QVariantList> &rows, bool askable);
     db::Connection &connection() const;
 
     std::unique_ptr<db::Connection> m_cn;

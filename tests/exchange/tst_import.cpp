@@ -2,6 +2,7 @@
 #include "SheetFixtures.h"
 
 #include "app/MDIForm1.h"
+#include "data/ChequeBooks.h"
 #include "data/Statements.h"
 #include "exchange/frmImport.h"
 #include "platform/db/Recordset.h"
@@ -24,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <limits>
 
 using pq::app::MDIForm1;
 using pq::db::Connection;
@@ -152,12 +154,45 @@ private:
 
     // Opens the form the way the toolbar does.
     void open() { formtest::openFromToolbar(MDIForm1::instance().Command1, form()); }
-    // Writes a workbook whose "Sheet1" holds the heading row and rows; returns its path.
-    QString workbook(const QString &name, const QList<QVariantList> &rows)
+    // A file of the heading row and rows in the format its name's extension says; a .csv holds
+    // each cell as a spreadsheet program writes it (a date in ISO form).
+    QString sheetFile(const QString &name, const QList<QVariantList> &rows,
+                      const QString &sheet = QStringLiteral("Sheet1"), QChar separator = u',')
     {
         const QString path = m_files.filePath(name);
-        sheets::writeXls(path, {{QStringLiteral("Sheet1"), QList<QVariantList>{Heading} + rows}});
+        if (!name.endsWith(QLatin1String(".csv"))) {
+            sheets::writeBook(path, {{sheet, QList<QVariantList>{Heading} + rows}});
+            return path;
+        }
+        QList<QStringList> texts;
+        for (const QVariantList &row : QList<QVariantList>{Heading} + rows) {
+            QStringList fields;
+            for (const QVariant &cell : row) {
+                if (cell.typeId() == QMetaType::QDate)
+                    fields << cell.toDate().toString(Qt::ISODate);
+                else if (cell.typeId() == QMetaType::Double)
+                    fields << QString::number(cell.toDouble(), 'g', QLocale::FloatingPointShortest);
+                else
+                    fields << cell.toString();
+            }
+            texts << fields;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(sheets::csvOf(texts, separator)) < 0)
+            qFatal("cannot write %s", qPrintable(path));
         return path;
+    }
+    // A workbook whose "Sheet1" holds the heading row and rows; returns its path.
+    QString workbook(const QString &name, const QList<QVariantList> &rows) { return sheetFile(name, rows); }
+    // The stored entries, one text a row in cheque number order, of the columns given as SQL.
+    QStringList stored(const QString &columns)
+    {
+        const QString all = m_cn->scalar({QStringLiteral("SELECT group_concat(%1, '; ') FROM "
+                                                         "(SELECT * FROM Bank_Entry ORDER BY ChequeNo)")
+                                              .arg(columns),
+                                          {}})
+                                .toString();
+        return all.isEmpty() ? QStringList() : all.split(QStringLiteral("; "));
     }
     void selectFile(const QString &path)
     {
@@ -242,6 +277,23 @@ private slots:
     void theFileDialogLeavesTheDatabaseLocksAlone();
     void aCancelledImportCommitsNothing_data();
     void aCancelledImportCommitsNothing();
+
+    void amountsAsTheSheetShowsThem_data();
+    void amountsAsTheSheetShowsThem();
+    void aCommaThatDoesNotGroupStopsTheRun_data();
+    void aCommaThatDoesNotGroupStopsTheRun();
+    void chequeNumbersOutsideTheLeavesRange_data();
+    void chequeNumbersOutsideTheLeavesRange();
+    void datesBeforeMarch1900_data();
+    void datesBeforeMarch1900();
+    void chequeNumbersTheBooksRefuseAreMarked_data();
+    void chequeNumbersTheBooksRefuseAreMarked();
+    void textDatesAreReadInTheColumnsOrder_data();
+    void textDatesAreReadInTheColumnsOrder();
+    void aCellLongerThanTheListKeepsIsRefusedAtOnce();
+    void theSheetIsReadInTheBackgroundAndCanBeCancelled();
+    void theReadersReasonIsShown();
+    void aWorkbookWithoutSheet1SaysWhichSheetWasRead();
 };
 
 void TestImport::initTestCase()
@@ -531,9 +583,9 @@ void TestImport::amountsAreRoundedOnceToTheCent()
     open();
     selectFile(fixture("amounts"));
     // The sheet holds 10.00495 as 10.0049499999..., 0.30000000000000004 as it is typed, 0.125
-    // exactly and 2.675 as 2.67499999...; the sixth is the text "10.00495". The list shows each as it
-    // will be stored.
-    QCOMPARE(gridColumn(4), (QStringList{"10.00", "1234.56", "0.30", "0.13", "2.67", "10.00"}));
+    // exactly and 2.675 as 2.67499999...; the sixth is the text "10.00495". Each is taken as the
+    // spreadsheet shows it (2.675), and the list shows it as it will be stored.
+    QCOMPARE(gridColumn(4), (QStringList{"10.00", "1234.56", "0.30", "0.13", "2.68", "10.00"}));
     QCOMPARE(importAnswering(0), QStringList());
     QCOMPARE(gridRows(), QList<QStringList>());
     QStringList stored;
@@ -543,7 +595,7 @@ void TestImport::amountsAreRoundedOnceToTheCent()
         entries.moveTo(row);
         stored << entries.value(0).value<Money>().toString();
     }
-    QCOMPARE(stored, (QStringList{"10.00", "1234.56", "0.30", "0.13", "2.67", "10.00"}));
+    QCOMPARE(stored, (QStringList{"10.00", "1234.56", "0.30", "0.13", "2.68", "10.00"}));
     // The words say the stored amount.
     entries.moveTo(1);
     QCOMPARE((entries.value(1).toString() + entries.value(2).toString()).simplified(),
@@ -708,6 +760,293 @@ void TestImport::aCancelledImportCommitsNothing()
     QCOMPARE(gridColumn(3), (QStringList{"Sita", "Gita", "Hari"}));
     QCOMPARE(gridColumn(5), (QStringList{"Error", "", ""}));
     QCOMPARE(gridColumn(6), (QStringList{"", "Error", "Error"}));
+}
+
+void TestImport::amountsAsTheSheetShowsThem_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"amounts.xls", "amounts.xlsx", "amounts.ods", "amounts.csv"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// A number cell rounds as the spreadsheet shows it, like its text twin: 1.005 held as
+// 1.00499999... is 1.01. Grouping commas group, in threes or the Indian way.
+void TestImport::amountsAsTheSheetShowsThem()
+{
+    QFETCH(QString, name);
+    const QString bank = QStringLiteral("Axis Bank");
+    const QDate date(2024, 3, 15);
+    const QString ram = QStringLiteral("Ram");
+    open();
+    selectFile(sheetFile(name, {{bank, 1, date, ram, 1.005},
+                                {bank, 2, date, ram, QStringLiteral("1.005")},
+                                {bank, 3, date, ram, 2.675},
+                                {bank, 4, date, ram, QStringLiteral("2.675")},
+                                {bank, 5, date, ram, QStringLiteral("12,34,567.00")},
+                                {bank, 6, date, ram, QStringLiteral("1,234.50")}}));
+    const QStringList amounts = {"1.01", "1.01", "2.68", "2.68", "1234567.00", "1234.50"};
+    QCOMPARE(gridColumn(4), amounts);
+    QCOMPARE(importAnswering(0), QStringList());
+    QCOMPARE(stored(QStringLiteral("Amount")),
+             (QStringList{"10100", "10100", "26800", "26800", "12345670000", "12345000"}));
+    QCOMPARE(stored(QStringLiteral("Rupees1 || Rupees2")).first().simplified(),
+             QStringLiteral("One and Paise One Only"));
+}
+
+void TestImport::aCommaThatDoesNotGroupStopsTheRun_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("amount");
+    // Saved where the locale writes decimal commas: ";" between the fields.
+    QTest::newRow("csv 1234,50") << QStringLiteral("comma.csv") << QStringLiteral("1234,50");
+    QTest::newRow("csv 1,23") << QStringLiteral("comma.csv") << QStringLiteral("1,23");
+    QTest::newRow("csv 1,2345.00") << QStringLiteral("comma.csv") << QStringLiteral("1,2345.00");
+    QTest::newRow("csv 123,45,678") << QStringLiteral("comma.csv") << QStringLiteral("123,45,678");
+    QTest::newRow("xlsx text 1234,50") << QStringLiteral("comma.xlsx") << QStringLiteral("1234,50");
+    QTest::newRow("ods text 0,5") << QStringLiteral("comma.ods") << QStringLiteral("0,5");
+}
+
+void TestImport::aCommaThatDoesNotGroupStopsTheRun()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, amount);
+    open();
+    selectFile(sheetFile(name, {{QStringLiteral("Axis Bank"), 1, QDate(2024, 3, 15), QStringLiteral("Ram"), amount}},
+                         QStringLiteral("Sheet1"), u';'));
+    QCOMPARE(gridColumn(4), QStringList(amount));
+    QCOMPARE(importAnswering(1),
+             QStringList(QStringLiteral("The amount \"%1\" in row 2, column E of the sheet is not an amount. The "
+                                        "decimal mark must be a point, and a comma may only group digits: 1,234.50 "
+                                        "or 12,34,567.00.")
+                             .arg(amount)));
+    QCOMPARE(entryCount(), 0);
+}
+
+void TestImport::chequeNumbersOutsideTheLeavesRange_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("chequeNo");
+    QTest::addColumn<QString>("message"); // empty: imported
+    const QString small = QStringLiteral("The cheque number \"%1\" in row 2, column B of the sheet is too small. "
+                                         "Cheque numbers run from 1 to 2147483647.");
+    const QString large = QStringLiteral("The cheque number \"%1\" in row 2, column B of the sheet is too large. "
+                                         "Cheque numbers run from 1 to 2147483647.");
+    QTest::newRow("xls -5") << QStringLiteral("n.xls") << QVariant(-5) << small.arg(-5);
+    QTest::newRow("xlsx 0") << QStringLiteral("n.xlsx") << QVariant(0) << small.arg(0);
+    QTest::newRow("ods text -1") << QStringLiteral("n.ods") << QVariant(QStringLiteral("-1")) << small.arg(-1);
+    QTest::newRow("csv 0") << QStringLiteral("n.csv") << QVariant(QStringLiteral("0")) << small.arg(0);
+    QTest::newRow("xls 2^31") << QStringLiteral("n.xls") << QVariant(2147483648.0) << large.arg(2147483648);
+    QTest::newRow("csv 2^31") << QStringLiteral("n.csv") << QVariant(QStringLiteral("2147483648"))
+                              << large.arg(2147483648);
+    QTest::newRow("xlsx text, 20 digits") << QStringLiteral("n.xlsx") << QVariant(QStringLiteral("99999999999999999999"))
+                                          << large.arg(QStringLiteral("99999999999999999999"));
+    QTest::newRow("xlsx 2^31 - 1") << QStringLiteral("n.xlsx") << QVariant(2147483647) << QString();
+}
+
+void TestImport::chequeNumbersOutsideTheLeavesRange()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, chequeNo);
+    QFETCH(QString, message);
+    open();
+    selectFile(sheetFile(name, {{QStringLiteral("Axis Bank"), chequeNo, QDate(2024, 3, 15), QStringLiteral("Ram"), 5}}));
+    QCOMPARE(importAnswering(message.isEmpty() ? 0 : 1), message.isEmpty() ? QStringList() : QStringList(message));
+    QCOMPARE(stored(QStringLiteral("ChequeNo")), message.isEmpty() ? QStringList(chequeNo.toString()) : QStringList());
+}
+
+void TestImport::datesBeforeMarch1900_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"old.xls", "old.xlsx", "old.ods"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// The 1900 date system's 29 February 1900 that never was shifts nothing.
+void TestImport::datesBeforeMarch1900()
+{
+    QFETCH(QString, name);
+    open();
+    const QString bank = QStringLiteral("Axis Bank");
+    const QString ram = QStringLiteral("Ram");
+    selectFile(sheetFile(name, {{bank, 1, QDate(1900, 1, 1), ram, 5},
+                                {bank, 2, QDate(1900, 2, 28), ram, 5},
+                                {bank, 3, QDate(1900, 3, 1), ram, 5}}));
+    QCOMPARE(gridColumn(2), (QStringList{"01/01/1900", "28/02/1900", "01/03/1900"}));
+    QCOMPARE(importAnswering(0), QStringList());
+    QCOMPARE(stored(QStringLiteral("ChequeDate")), (QStringList{"1900-01-01", "1900-02-28", "1900-03-01"}));
+}
+
+void TestImport::chequeNumbersTheBooksRefuseAreMarked_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("xlsx") << QStringLiteral("books.xlsx");
+    QTest::newRow("csv") << QStringLiteral("books.csv");
+}
+
+// As the payment form refuses them: a number outside the bank's books, a spoiled leaf.
+void TestImport::chequeNumbersTheBooksRefuseAreMarked()
+{
+    QFETCH(QString, name);
+    pq::data::ChequeBooks books(*m_cn);
+    books.addBook(m_axis, 500001, 500010, std::nullopt);
+    books.spoilBlankLeaf(m_axis, 500003, QStringLiteral("torn"), QDate(2024, 3, 1));
+    open();
+    const QString bank = QStringLiteral("Axis Bank");
+    const QDate date(2024, 3, 15);
+    selectFile(sheetFile(name, {{bank, 7, date, QStringLiteral("Ram"), 100},
+                                {bank, 500003, date, QStringLiteral("Sita"), 200},
+                                {bank, 500002, date, QStringLiteral("Gita"), 300},
+                                // A bank without books takes any number.
+                                {QStringLiteral("Bank of Baroda"), 7, date, QStringLiteral("Hari"), 400}}));
+    QCOMPARE(importAnswering(0), QStringList());
+    QCOMPARE(stored(QStringLiteral("ChequeNo || ' ' || Pay1")), (QStringList{"7 Hari ", "500002 Gita "}));
+    QCOMPARE(gridColumn(3), (QStringList{"Ram", "Sita"}));
+    QCOMPARE(gridColumn(6), (QStringList{"Cheque No 000007 is not in a cheque book of Axis Bank (books: 500001 to "
+                                         "500010).",
+                                         "Cheque No 500003 is a spoiled leaf of Axis Bank."}));
+}
+
+void TestImport::textDatesAreReadInTheColumnsOrder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("dates");
+    QTest::addColumn<QString>("answer"); // to the question, if one is due: "Yes", "No" or "Cancel"
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("listed"); // empty: the file is not taken
+    const QString both = QStringLiteral("The dates in column C can be read two ways: row 2 \"03/05/2027\" is 3 May "
+                                        "2027 with the day first, 5 March 2027 with the month first.\n\nAre the dates "
+                                        "written with the day first?");
+    const QStringList may = {"03/05/2027", "04/06/2027"};
+    QTest::newRow("a day above 12 first") << QStringLiteral("d.csv") << QStringList{"03/05/2027", "25/12/2027"}
+                                          << QString() << QString() << QStringList{"03/05/2027", "25/12/2027"};
+    // LibreOffice's default .csv, an en-US profile.
+    QTest::newRow("a day above 12 second") << QStringLiteral("d.csv") << QStringList{"03/05/2027", "12/25/2027"}
+                                           << QString() << QString() << QStringList{"05/03/2027", "25/12/2027"};
+    QTest::newRow("undecided, month first") << QStringLiteral("d.csv") << may << QStringLiteral("No") << both
+                                            << QStringList{"05/03/2027", "06/04/2027"};
+    QTest::newRow("undecided, day first") << QStringLiteral("d.csv") << may << QStringLiteral("Yes") << both << may;
+    QTest::newRow("undecided, cancelled") << QStringLiteral("d.csv") << may << QStringLiteral("Cancel") << both
+                                          << QStringList();
+    // Typed as text into a workbook: the program's own order.
+    QTest::newRow("undecided text in .xlsx") << QStringLiteral("d.xlsx") << may << QString() << QString() << may;
+    QTest::newRow("contradicted") << QStringLiteral("d.csv") << QStringList{"13/05/2027", "01/01/2027", "05/13/2027"}
+                                  << QString()
+                                  << QStringLiteral("The dates in column C are written both ways: row 2 \"13/05/2027\" "
+                                                    "and row 4 \"05/13/2027\" cannot both have the day first, nor "
+                                                    "both the month. Write them one way and select the file again.")
+                                  << QStringList();
+}
+
+void TestImport::textDatesAreReadInTheColumnsOrder()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, dates);
+    QFETCH(QString, answer);
+    QFETCH(QString, message);
+    QFETCH(QStringList, listed);
+    QList<QVariantList> rows;
+    for (int i = 0; i < dates.size(); ++i)
+        rows.append({QStringLiteral("Axis Bank"), i + 1, dates[i], QStringLiteral("Ram"), 100});
+    open();
+    if (!message.isEmpty())
+        m_dialogs->answer(answer == u"Yes" ? MsgAnswer::Yes
+                          : answer == u"No" ? MsgAnswer::No
+                          : answer == u"Cancel" ? MsgAnswer::Cancel
+                                                : MsgAnswer::Ok);
+    selectFile(sheetFile(name, rows));
+    QCOMPARE(m_dialogs->messageTexts(), message.isEmpty() ? QStringList() : QStringList(message));
+    QCOMPARE(gridColumn(2), listed);
+    if (listed.isEmpty())
+        return;
+    QCOMPARE(importAnswering(0), QStringList());
+    QStringList iso;
+    for (const QString &date : listed)
+        iso << QDate::fromString(date, QStringLiteral("dd/MM/yyyy")).toString(Qt::ISODate);
+    QCOMPARE(stored(QStringLiteral("ChequeDate")), iso);
+}
+
+// No step of the import is slowed by a huge cell: it is refused unread, without quoting it.
+void TestImport::aCellLongerThanTheListKeepsIsRefusedAtOnce()
+{
+    open();
+    selectFile(sheetFile(QStringLiteral("good.csv"),
+                         {{QStringLiteral("Axis Bank"), 1, QDate(2024, 3, 15), QStringLiteral("Ram"), 100}}));
+    const QString longPayee = QString(180000, u'x');
+    m_dialogs->answer(MsgAnswer::Ok);
+    selectFile(sheetFile(QStringLiteral("long.csv"),
+                         {{QStringLiteral("Axis Bank"), 2, QDate(2024, 3, 15), QString(255, u'y'), 100},
+                          {QStringLiteral("Axis Bank"), 3, QDate(2024, 3, 15), longPayee, 100}}));
+    QCOMPARE(m_dialogs->messageTexts(),
+             QStringList("The payee in row 3, column D of the sheet is 180000 characters long: at most 255 are kept."));
+    QCOMPARE(gridColumn(3), QStringList(QStringLiteral("Ram")));
+
+    // Nor is one typed into the list.
+    typeIntoCell(0, 3, QString(256, u'z'));
+    QCOMPARE(importAnswering(1),
+             QStringList("The payee in row 2, column D of the sheet is 256 characters long: at most 255 are kept."));
+    QCOMPARE(entryCount(), 0);
+}
+
+void TestImport::theSheetIsReadInTheBackgroundAndCanBeCancelled()
+{
+    open();
+    selectFile(sheetFile(QStringLiteral("good.xlsx"),
+                         {{QStringLiteral("Axis Bank"), 1, QDate(2024, 3, 15), QStringLiteral("Ram"), 100}}));
+    const QList<ScriptedDialogs::ProgressRun> runs = m_dialogs->progressRuns();
+    QCOMPARE(runs.size(), 2);
+    QCOMPARE(runs[0].label, QStringLiteral("Reading the sheet"));
+    QCOMPARE(runs[1].label, QStringLiteral("Listing the rows"));
+
+    // Cancel while the rows are listed keeps the list as it was.
+    m_dialogs->cancelProgressAt(std::numeric_limits<int>::max());
+    m_dialogs->cancelProgressAt(1);
+    selectFile(sheetFile(QStringLiteral("other.xlsx"),
+                         {{QStringLiteral("Axis Bank"), 2, QDate(2024, 3, 15), QStringLiteral("Sita"), 100}}));
+    QVERIFY(m_dialogs->progressRuns().last().cancelled);
+    QCOMPARE(gridColumn(3), QStringList(QStringLiteral("Ram")));
+
+    // A reader that never ends: the window goes on, and Cancel stops it.
+    const sheets::FakeReader reader("exec sleep 600\n");
+    m_dialogs->cancelProgressAt(3);
+    selectFile(m_files.filePath(QStringLiteral("other.xlsx")));
+    const ScriptedDialogs::ProgressRun &run = m_dialogs->progressRuns().last();
+    QCOMPARE(run.label, QStringLiteral("Reading the sheet"));
+    QVERIFY(run.cancelled);
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+    QCOMPARE(gridColumn(3), QStringList(QStringLiteral("Ram")));
+}
+
+// The message says what the reader found; the list read before stays.
+void TestImport::theReadersReasonIsShown()
+{
+    open();
+    selectFile(sheetFile(QStringLiteral("good.xls"),
+                         {{QStringLiteral("Axis Bank"), 1, QDate(2024, 3, 15), QStringLiteral("Ram"), 100}}));
+    const QString path = m_files.filePath(QStringLiteral("latin1.csv"));
+    QFile latin1(path);
+    QVERIFY(latin1.open(QIODevice::WriteOnly));
+    latin1.write("Bank,Payee\r\nAxis Bank,M\xFCller\r\n");
+    latin1.close();
+    m_dialogs->answer(MsgAnswer::Ok);
+    selectFile(path);
+    QCOMPARE(m_dialogs->messageTexts(),
+             QStringList(QStringLiteral("The file \"%1\" cannot be read: it is not UTF-8 text. Save it again as a "
+                                        ".csv with the character set \"Unicode (UTF-8)\".")
+                             .arg(path)));
+    QCOMPARE(gridColumn(3), QStringList(QStringLiteral("Ram")));
+}
+
+void TestImport::aWorkbookWithoutSheet1SaysWhichSheetWasRead()
+{
+    open();
+    const QList<QVariantList> row = {{QStringLiteral("Axis Bank"), 1, QDate(2024, 3, 15), QStringLiteral("Ram"), 100}};
+    selectFile(sheetFile(QStringLiteral("payments.xlsx"), row, QStringLiteral("Payments")));
+    QVERIFY(form().lblSheet->isVisible());
+    QCOMPARE(form().lblSheet->text(),
+             QStringLiteral("Rows of the sheet \"Payments\": the workbook has no sheet \"Sheet1\"."));
+    QCOMPARE(gridColumn(3), QStringList(QStringLiteral("Ram")));
+    selectFile(sheetFile(QStringLiteral("sheet1.ods"), row));
+    QVERIFY(!form().lblSheet->isVisible());
 }
 
 QTEST_MAIN(TestImport)

@@ -1,7 +1,7 @@
 // .csv through liborcus's CSV parser: UTF-8 (with or without a byte-order mark, which the parser
 // passes over), comma or semicolon separated, fields quoted with '"'. Each field is typed as a
-// spreadsheet program types it on opening the file: numbers, TRUE/FALSE, dates in dd/MM/yyyy or
-// ISO form, else text.
+// spreadsheet program types it on opening the file: numbers (with a decimal point), TRUE/FALSE,
+// ISO dates, else text.
 #include "SheetData.h"
 
 #include <orcus/csv_parser.hpp>
@@ -71,29 +71,16 @@ bool realDate(int y, int m, int d)
     return d <= days[m - 1] + (m == 2 && leap ? 1 : 0);
 }
 
-// "dd/MM/yyyy" (one-digit day and month allowed) or "yyyy-MM-dd", with an optional
-// " hh:mm:ss" (or "T") after an ISO date.
+// "yyyy-MM-dd", with an optional " hh:mm:ss" (or "T"). A date such as "03/05/2027" stays text: its
+// order is its writer's locale's, which the file does not say.
 bool dateOf(std::string_view s, std::string &iso)
 {
-    int y = 0, m = 0, d = 0;
-    size_t end = 0;
-    const size_t slash1 = s.find('/');
-    const size_t slash2 = slash1 == std::string_view::npos ? slash1 : s.find('/', slash1 + 1);
-    if (slash2 != std::string_view::npos && slash1 >= 1 && slash1 <= 2 && slash2 - slash1 - 1 >= 1
-        && slash2 - slash1 - 1 <= 2 && digits(s, 0, slash1) && digits(s, slash1 + 1, slash2 - slash1 - 1)
-        && digits(s, slash2 + 1, 4) && s.size() == slash2 + 5) {
-        d = numberAt(s, 0, slash1);
-        m = numberAt(s, slash1 + 1, slash2 - slash1 - 1);
-        y = numberAt(s, slash2 + 1, 4);
-        end = s.size();
-    } else if (digits(s, 0, 4) && s.size() >= 10 && s[4] == '-' && digits(s, 5, 2) && s[7] == '-' && digits(s, 8, 2)) {
-        y = numberAt(s, 0, 4);
-        m = numberAt(s, 5, 2);
-        d = numberAt(s, 8, 2);
-        end = 10;
-    } else {
+    if (!(digits(s, 0, 4) && s.size() >= 10 && s[4] == '-' && digits(s, 5, 2) && s[7] == '-' && digits(s, 8, 2)))
         return false;
-    }
+    const int y = numberAt(s, 0, 4);
+    const int m = numberAt(s, 5, 2);
+    const int d = numberAt(s, 8, 2);
+    const size_t end = 10;
     if (!realDate(y, m, d))
         return false;
     char text[32];
@@ -185,7 +172,7 @@ private:
 void readCsv(std::string_view bytes, std::string_view sheetName, Book &book)
 {
     if (!validUtf8(bytes))
-        throw Failure("not UTF-8 text");
+        throw Failure("not UTF-8 text", Reason::NotUtf8);
     // The parser ends a line at '\n' only.
     std::string text;
     text.reserve(bytes.size());
@@ -193,6 +180,7 @@ void readCsv(std::string_view bytes, std::string_view sheetName, Book &book)
         if (bytes[i] != '\r' || i + 1 >= bytes.size() || bytes[i + 1] != '\n')
             text += bytes[i];
     book.addSheet(sheetName);
+    book.startStreaming();
     orcus::csv::parser_config config;
     config.delimiters = separatorOf(text);
     config.text_qualifier = '"';

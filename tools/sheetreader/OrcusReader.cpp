@@ -28,7 +28,50 @@ namespace ss = orcus::spreadsheet;
 namespace iface = orcus::spreadsheet::iface;
 
 // A package that would unpack to more than this is refused before it is read (a zip bomb).
-constexpr zip_uint64_t MaxUnpacked = 100ull * 1024 * 1024;
+constexpr zip_uint64_t MaxUnpacked = MaxFileMegabytes * 1024 * 1024;
+
+// Unpacks the entry, at most one byte more than its header says: a part that unpacks larger than
+// its header says would be cut short, silently, by the reading library.
+void checkUnpackedSize(zip_t *archive, zip_int64_t index, zip_uint64_t declared)
+{
+    std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(archive, index, 0), zip_fclose);
+    if (!file)
+        throw Failure("a damaged package entry");
+    static char buffer[1 << 16];
+    zip_uint64_t total = 0;
+    for (;;) {
+        const zip_int64_t read = zip_fread(file.get(), buffer, sizeof buffer);
+        if (read < 0) {
+            // libzip stops a part that runs past its size with an inconsistency.
+            if (zip_file_get_error(file.get())->zip_err == ZIP_ER_INCONS)
+                throw Failure("a part unpacks larger than its header says", Reason::PartLies);
+            throw Failure("a damaged package entry");
+        }
+        if (read == 0)
+            break;
+        total += static_cast<zip_uint64_t>(read);
+        if (total > declared)
+            throw Failure("a part unpacks larger than its header says", Reason::PartLies);
+    }
+}
+
+// An OpenDocument file saved with a password keeps its parts encrypted, which the manifest notes.
+bool odfEncrypted(zip_t *archive)
+{
+    const zip_int64_t index = zip_name_locate(archive, "META-INF/manifest.xml", 0);
+    if (index < 0)
+        return false;
+    zip_stat_t stat;
+    if (zip_stat_index(archive, index, 0, &stat) != 0 || stat.size > MaxUnpacked)
+        return false;
+    std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(archive, index, 0), zip_fclose);
+    if (!file)
+        return false;
+    std::string manifest(stat.size, '\0');
+    if (zip_fread(file.get(), manifest.data(), manifest.size()) != static_cast<zip_int64_t>(manifest.size()))
+        return false;
+    return manifest.find("encryption-data") != std::string::npos;
+}
 
 void checkPackage(std::string_view bytes)
 {
@@ -51,10 +94,17 @@ void checkPackage(std::string_view bytes)
         if (zip_stat_index(archive, i, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
             throw Failure("a damaged package entry");
         if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
-            throw Failure("an encrypted package entry");
+            throw Failure("an encrypted package entry", Reason::Protected);
         total += stat.size;
         if (stat.size > MaxUnpacked || total > MaxUnpacked)
-            throw Failure("the package unpacks to more than 100 MB");
+            throw Failure("the package unpacks to more than 100 MB", Reason::Unpacked);
+    }
+    if (odfEncrypted(archive))
+        throw Failure("protected by a password", Reason::Protected);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        zip_stat_index(archive, i, 0, &stat);
+        checkUnpackedSize(archive, i, stat.size);
     }
 }
 
@@ -344,12 +394,17 @@ public:
         if (sindex >= strings.size())
             throw Failure("a shared string out of range");
         // The ods filter adds each paragraph of a cell as a string of its own and gives the
-        // cell the last: the lines of the cell are the strings added since the cell before.
+        // cell the last: the lines of the cell are the strings added since the cell before. A
+        // formula cell comes only at the sheet's end, after the cells that follow it: its
+        // paragraphs are left behind, and only its format tells where they end.
+        size_t first = m_stringsSeen;
+        if (m_stringsAtFormat > first && (m_formatRow != row || m_formatColumn != col))
+            first = m_stringsAtFormat;
         std::string text = strings[sindex];
-        if (sindex + 1 == strings.size() && m_stringsSeen < sindex) {
+        if (sindex + 1 == strings.size() && first < sindex) {
             text.clear();
-            for (size_t i = m_stringsSeen; i <= sindex; ++i)
-                text += (i > m_stringsSeen ? "\n" : "") + strings[i];
+            for (size_t i = first; i <= sindex; ++i)
+                text += (i > first ? "\n" : "") + strings[i];
         }
         set(row, col, {Kind::Text, std::move(text)});
     }
@@ -358,6 +413,8 @@ public:
     void set_date_time(ss::row_t row, ss::col_t col, int year, int month, int day, int hour, int minute,
                        double second) override
     {
+        if (year < 1 || year > 9999)
+            throw Failure("a date lies outside the years 1 to 9999", Reason::Date);
         char text[64];
         const int s = static_cast<int>(std::lround(second));
         if (hour || minute || s)
@@ -366,7 +423,13 @@ public:
             std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
         set(row, col, {Kind::Date, text});
     }
-    void set_format(ss::row_t row, ss::col_t col, size_t xf) override { set_format(row, col, row, col, xf); }
+    void set_format(ss::row_t row, ss::col_t col, size_t xf) override
+    {
+        m_formatRow = row;
+        m_formatColumn = col;
+        m_stringsAtFormat = m_strings.strings.size();
+        set_format(row, col, row, col, xf);
+    }
     void set_format(ss::row_t firstRow, ss::col_t firstColumn, ss::row_t lastRow, ss::col_t lastColumn,
                     size_t xf) override
     {
@@ -423,6 +486,8 @@ private:
     Properties m_properties;
     std::vector<Format> m_formats;
     size_t m_stringsSeen = 0;
+    long m_formatRow = -1, m_formatColumn = -1; // the cell given a format last
+    size_t m_stringsAtFormat = 0;               // and how many strings there were then
 };
 
 void Formula::commit()
@@ -635,6 +700,9 @@ template <typename Filter>
 void readPackage(std::string_view bytes, Book &book)
 {
     checkPackage(bytes);
+    // A package of the other kind (an .ods named .xlsx) is not read as if it were empty.
+    if (!Filter::detect(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size()))
+        throw Failure("a package of another kind than its name says");
     Factory factory(book);
     Filter filter(&factory);
     filter.read_stream(bytes);

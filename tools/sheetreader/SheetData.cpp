@@ -8,10 +8,6 @@
 namespace sheetreader {
 namespace {
 
-// The largest sheet the spreadsheet programs make; a cell beyond it is a damaged file.
-constexpr long MaxRows = 1048576;
-constexpr long MaxColumns = 16384;
-
 bool sameName(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -43,7 +39,39 @@ void civilFromDays(long z, long &y, long &m, long &d)
     y = yoe + era * 400 + (m <= 2);
 }
 
-void frame(std::FILE *out, char tag, std::string_view payload = {})
+void writeRow(std::FILE *out, const Row &row)
+{
+    writeFrame(out, 'R');
+    size_t used = row.size();
+    while (used > 0 && row[used - 1].kind == Kind::Empty)
+        --used;
+    for (size_t c = 0; c < used; ++c)
+        writeFrame(out, static_cast<char>(row[c].kind), row[c].text);
+}
+
+} // namespace
+
+const char *reasonWord(Reason reason)
+{
+    switch (reason) {
+    case Reason::NotUtf8: return "not-utf8";
+    case Reason::FileTooLarge: return "file-size";
+    case Reason::Unpacked: return "unpacked";
+    case Reason::PartLies: return "part-lies";
+    case Reason::Protected: return "password";
+    case Reason::XlsNamedOtherwise: return "xls-named";
+    case Reason::PastLastRow: return "rows";
+    case Reason::PastLastColumn: return "columns";
+    case Reason::Number: return "number";
+    case Reason::Date: return "date";
+    case Reason::NoSheet: return "no-sheet";
+    case Reason::Memory: return "memory";
+    case Reason::Damaged: break;
+    }
+    return "damaged";
+}
+
+void writeFrame(std::FILE *out, char tag, std::string_view payload)
 {
     const auto n = static_cast<std::uint32_t>(payload.size());
     const unsigned char head[5] = {static_cast<unsigned char>(tag), static_cast<unsigned char>(n),
@@ -52,8 +80,6 @@ void frame(std::FILE *out, char tag, std::string_view payload = {})
     std::fwrite(head, 1, sizeof head, out);
     std::fwrite(payload.data(), 1, payload.size(), out);
 }
-
-} // namespace
 
 bool Book::addSheet(std::string_view name)
 {
@@ -78,13 +104,42 @@ std::vector<Row> *Book::target()
     return m_current == m_named ? &m_namedRows : &m_firstRows;
 }
 
+void Book::startStreaming()
+{
+    if (!m_streamOffer)
+        return;
+    for (const std::string &name : m_names)
+        writeFrame(m_streamOffer, 'N', name);
+    if (chosen() >= 0)
+        writeFrame(m_streamOffer, 'C', m_names[chosen()]);
+    m_stream = m_streamOffer;
+}
+
+void Book::flushTo(long row)
+{
+    std::vector<Row> &rows = m_named >= 0 ? m_namedRows : m_firstRows;
+    for (; m_streamRow < row; ++m_streamRow) {
+        writeRow(m_stream, rows.empty() ? Row() : rows.front());
+        rows.clear();
+    }
+}
+
 void Book::set(long row, long column, Cell cell)
 {
-    if (row < 0 || column < 0 || row >= MaxRows || column >= MaxColumns)
-        throw Failure("a cell lies outside the sheet");
+    if (row < 0 || row >= MaxRows)
+        throw Failure("a row lies below the sheet's last", Reason::PastLastRow);
+    if (column < 0 || column >= MaxColumns)
+        throw Failure("a cell lies right of the sheet's last column", Reason::PastLastColumn);
     std::vector<Row> *rows = target();
     if (!rows)
         return;
+    if (m_stream) {
+        // Only the row being gathered is kept, as the first of rows.
+        if (row < m_streamRow)
+            throw Failure("rows out of order");
+        flushTo(row);
+        row = 0;
+    }
     if (rows->size() <= static_cast<size_t>(row))
         rows->resize(row + 1);
     Row &r = (*rows)[row];
@@ -148,6 +203,8 @@ const std::vector<Row> &Book::rows() const
 
 std::string numberText(double value)
 {
+    if (!std::isfinite(value))
+        throw Failure("a number beyond what a spreadsheet holds", Reason::Number);
     char text[40];
     std::snprintf(text, sizeof text, "%.17g", value);
     return text;
@@ -155,8 +212,8 @@ std::string numberText(double value)
 
 std::string serialToDate(double serial, Origin origin, DateShape shape)
 {
-    if (!std::isfinite(serial) || serial < 0 || serial > 2958466.0) // 31 December 9999
-        throw Failure("a date lies outside the calendar");
+    if (!std::isfinite(serial) || serial < 0 || serial >= 2958466.0) // past 31 December 9999
+        throw Failure("a date lies outside the calendar", Reason::Date);
     // The 1900 system counts a 29 February 1900 that never was: days before it are one short.
     const bool lotus = origin.year == 1899;
     long days = static_cast<long>(std::floor(serial));
@@ -180,22 +237,20 @@ std::string serialToDate(double serial, Origin origin, DateShape shape)
     return text;
 }
 
-void writeFrames(const Book &book, std::FILE *out)
+void writeFrames(Book &book, std::FILE *out)
 {
-    frame(out, 'V', "1");
-    for (const std::string &name : book.sheetNames())
-        frame(out, 'N', name);
-    if (book.chosen() >= 0)
-        frame(out, 'C', book.sheetNames()[book.chosen()]);
-    for (const Row &row : book.rows()) {
-        frame(out, 'R');
-        size_t used = row.size();
-        while (used > 0 && row[used - 1].kind == Kind::Empty)
-            --used;
-        for (size_t c = 0; c < used; ++c)
-            frame(out, static_cast<char>(row[c].kind), row[c].text);
+    if (book.m_stream) {
+        if (!book.rows().empty())
+            book.flushTo(book.m_streamRow + 1);
+    } else {
+        for (const std::string &name : book.sheetNames())
+            writeFrame(out, 'N', name);
+        if (book.chosen() >= 0)
+            writeFrame(out, 'C', book.sheetNames()[book.chosen()]);
+        for (const Row &row : book.rows())
+            writeRow(out, row);
     }
-    frame(out, 'Z');
+    writeFrame(out, 'Z');
 }
 
 } // namespace sheetreader

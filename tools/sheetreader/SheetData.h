@@ -30,11 +30,40 @@ struct Cell
 
 using Row = std::vector<Cell>;
 
-// The file is damaged, refused (too large, protected) or not of the format asked for.
+// Why a file cannot be read, as the program is told it: one word from this fixed set, which the
+// program words for the clerk. A reason the program does not know reads as Damaged.
+enum class Reason {
+    Damaged,        // "damaged": damaged, or not a spreadsheet
+    NotUtf8,        // "not-utf8": a .csv that is not UTF-8 text
+    FileTooLarge,   // "file-size": larger than MaxFileMegabytes
+    Unpacked,       // "unpacked": a package that unpacks to more than MaxFileMegabytes
+    PartLies,       // "part-lies": a package part unpacks larger than its header says
+    Protected,      // "password": protected by a password
+    XlsNamedOtherwise, // "xls-named": an .xls workbook under another extension
+    PastLastRow,    // "rows": a row beyond the last a sheet has
+    PastLastColumn, // "columns": a cell beyond the last column a sheet has
+    Number,         // "number": a number no spreadsheet holds (1e309)
+    Date,           // "date": a date before the year 1 or after 9999
+    NoSheet,        // "no-sheet": a workbook without a sheet
+    Memory,         // "memory": reading needs more memory than the reader may take
+};
+
+const char *reasonWord(Reason reason);
+
+// The file is damaged, refused (too large, protected) or not of the format asked for; what()
+// says more, for a person reading the reader's own error output.
 struct Failure : std::runtime_error
 {
-    using std::runtime_error::runtime_error;
+    explicit Failure(const std::string &what, Reason why = Reason::Damaged) : std::runtime_error(what), reason(why) {}
+    Reason reason;
 };
+
+// No spreadsheet the import reads comes near this; a larger file, or one that unpacks larger,
+// is refused unread.
+constexpr long long MaxFileMegabytes = 100;
+// The rows and columns of the largest sheet a spreadsheet program makes.
+constexpr long MaxRows = 1048576;
+constexpr long MaxColumns = 16384;
 
 // Collects the sheets as a reader meets them and keeps the cells of the one the import reads:
 // the sheet named wanted (case ignored), else the first.
@@ -42,6 +71,12 @@ class Book
 {
 public:
     explicit Book(std::string wanted) : m_wanted(std::move(wanted)) {}
+
+    // Lets a reader that gives one sheet row after row write the rows to out as they come.
+    void allowStreaming(std::FILE *out) { m_streamOffer = out; }
+    // Called by such a reader (.csv) once its sheet is added: from now on, where allowed, each
+    // row is written as soon as a later row begins, instead of being kept.
+    void startStreaming();
 
     // Starts a sheet; returns whether its cells are kept. A reader may skip the cells of a
     // sheet that is not kept.
@@ -81,6 +116,12 @@ private:
     };
     std::vector<Range> m_merges;
     std::vector<Row> *target();
+
+    std::FILE *m_streamOffer = nullptr;
+    std::FILE *m_stream = nullptr;
+    long m_streamRow = 0;     // the row being gathered while streaming
+    void flushTo(long row);   // writes the rows before row
+    friend void writeFrames(Book &book, std::FILE *out);
 };
 
 // The day a spreadsheet counts its dates from: 30 December 1899 (the 1900 system) or
@@ -104,10 +145,13 @@ void readXlsx(std::string_view bytes, Book &book);
 void readOds(std::string_view bytes, Book &book);
 void readCsv(std::string_view bytes, std::string_view sheetName, Book &book);
 
-// Writes the book as frames: a tag byte, the payload's length (4 bytes, little-endian), the
-// payload. 'V' version "1"; 'N' a sheet name, for each sheet; 'C' the chosen sheet's name; then
-// for each row 'R' and one frame per cell tagged with its Kind, trailing empty cells left out;
-// 'Z' at the end. A reader that dies midway leaves no 'Z'.
-void writeFrames(const Book &book, std::FILE *out);
+// Frames: a tag byte, the payload's length (4 bytes, little-endian), the payload. First 'V',
+// version "2"; then 'N' a sheet name, for each sheet; 'C' the chosen sheet's name; then for each
+// row 'R' and one frame per cell tagged with its Kind, trailing empty cells left out; 'Z' at the
+// end. A file that cannot be read ends the frames at any point with 'E' and the reason's word
+// instead; a reader that dies midway leaves neither.
+void writeFrame(std::FILE *out, char tag, std::string_view payload = {});
+// Writes what the book holds and has not streamed yet, then 'Z'.
+void writeFrames(Book &book, std::FILE *out);
 
 } // namespace sheetreader

@@ -15,6 +15,8 @@ struct Closer
 
 void check(int result)
 {
+    if (result == FREEXL_INSUFFICIENT_MEMORY)
+        throw Failure("FreeXL is out of memory", Reason::Memory);
     if (result != FREEXL_OK)
         throw Failure("FreeXL error " + std::to_string(result));
 }
@@ -27,7 +29,13 @@ Cell cellOf(const FreeXL_CellValue &cell)
     case FREEXL_CELL_TEXT:
     case FREEXL_CELL_SST_TEXT: return {Kind::Text, cell.value.text_value ? cell.value.text_value : ""};
     case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
+    case FREEXL_CELL_DATETIME: {
+        // "yyyy-mm-dd": FreeXL writes a year outside 1 to 9999 with more or fewer digits.
+        const std::string text = cell.value.text_value ? cell.value.text_value : "";
+        if (text.size() < 10 || text[4] != '-' || text.rfind("0000", 0) == 0)
+            throw Failure("a date lies outside the years 1 to 9999", Reason::Date);
+        return {Kind::Date, text};
+    }
     case FREEXL_CELL_TIME: return {Kind::Date, cell.value.text_value ? cell.value.text_value : ""};
     default: return {};
     }
@@ -41,10 +49,13 @@ void readXls(const std::string &path, Book &book)
     const int opened = freexl_open(path.c_str(), &raw);
     std::unique_ptr<const void, Closer> handle(raw);
     check(opened);
+    // FreeXL opens a workbook saved with a password without error, and without a handle.
+    if (!raw)
+        throw Failure("protected by a password", Reason::Protected);
     unsigned int protection = 0;
     check(freexl_get_info(raw, FREEXL_BIFF_PASSWORD, &protection));
     if (protection == FREEXL_BIFF_OBFUSCATED)
-        throw Failure("protected by a password");
+        throw Failure("protected by a password", Reason::Protected);
     unsigned int count = 0;
     check(freexl_get_info(raw, FREEXL_BIFF_SHEET_COUNT, &count));
     if (count > 65535)

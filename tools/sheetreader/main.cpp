@@ -1,9 +1,9 @@
 // payquill-sheetreader FILE [SHEET]
 // Reads one spreadsheet file and writes the sheet named SHEET (default "Sheet1", case ignored),
 // else the first sheet, to standard output as frames (SheetData.h). Exits 0 having written them
-// all, 2 with a reason on standard error when the file cannot be read. The program runs it in a
-// process of its own, under memory and time limits: a reading library's fault on a damaged file
-// ends this process, never the program.
+// all; 2 when the file cannot be read, having written why as an 'E' frame (and more on standard
+// error). The program runs it in a process of its own, under memory and processor-time limits: a
+// reading library's fault on a damaged file ends this process, never the program.
 #include "SheetData.h"
 
 #include <orcus/orcus_ods.hpp>
@@ -11,24 +11,26 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <exception>
+#include <new>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 namespace {
 
-// No spreadsheet the import reads comes near this; a larger file is refused unread.
-constexpr std::uintmax_t MaxFileSize = 100ll * 1024 * 1024;
+using sheetreader::Failure;
+using sheetreader::Reason;
 
 void checkSize(const std::string &path)
 {
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
     if (error)
-        throw sheetreader::Failure("cannot open the file");
-    if (size > MaxFileSize)
-        throw sheetreader::Failure("the file is larger than 100 MB");
+        throw Failure("cannot open the file");
+    if (size > static_cast<std::uintmax_t>(sheetreader::MaxFileMegabytes) * 1024 * 1024)
+        throw Failure("the file is larger than 100 MB", Reason::FileTooLarge);
 }
 
 std::string readWhole(const std::string &path)
@@ -37,7 +39,7 @@ std::string readWhole(const std::string &path)
     std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof())
-        throw sheetreader::Failure("cannot read the file");
+        throw Failure("cannot read the file");
     return bytes;
 }
 
@@ -67,13 +69,25 @@ void readFile(const std::string &path, sheetreader::Book &book)
     }
     const std::string bytes = readWhole(path);
     const auto *blob = reinterpret_cast<const unsigned char *>(bytes.data());
+    const bool compoundFile = bytes.rfind("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 0) == 0;
+    if (compoundFile && (extension == "xlsx" || extension == "ods" || extension == "csv")) {
+        // A workbook saved with a password is a compound file holding the encrypted package.
+        const char16_t name[] = u"EncryptedPackage";
+        if (std::search(bytes.begin(), bytes.end(), reinterpret_cast<const char *>(name),
+                        reinterpret_cast<const char *>(name) + 2 * (std::size(name) - 1))
+            != bytes.end())
+            throw Failure("protected by a password", Reason::Protected);
+        throw Failure("an .xls workbook under another extension", Reason::XlsNamedOtherwise);
+    }
+    if (extension == "csv" && bytes.rfind("PK\x03\x04", 0) == 0)
+        throw Failure("a zip package named .csv");
     if (extension == "xlsx")
         sheetreader::readXlsx(bytes, book);
     else if (extension == "ods")
         sheetreader::readOds(bytes, book);
     else if (extension == "csv")
         sheetreader::readCsv(bytes, baseName(path), book);
-    else if (bytes.rfind("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 0) == 0)
+    else if (compoundFile)
         sheetreader::readXls(path, book);
     else if (orcus::orcus_xlsx::detect(blob, bytes.size()))
         sheetreader::readXlsx(bytes, book);
@@ -91,20 +105,30 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: payquill-sheetreader FILE [SHEET]\n");
         return 2;
     }
+    static char buffer[1 << 16];
+    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+    sheetreader::writeFrame(stdout, 'V', "2");
+    Reason reason = Reason::Damaged;
     try {
         sheetreader::Book book(argc == 3 ? argv[2] : "Sheet1");
+        book.allowStreaming(stdout);
         readFile(argv[1], book);
         book.finish();
         if (book.chosen() < 0)
-            throw sheetreader::Failure("the workbook has no sheet");
-        static char buffer[1 << 16];
-        std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+            throw Failure("the workbook has no sheet", Reason::NoSheet);
         sheetreader::writeFrames(book, stdout);
         return std::fflush(stdout) == 0 ? 0 : 2;
+    } catch (const Failure &e) {
+        reason = e.reason;
+        std::fprintf(stderr, "%s\n", e.what());
+    } catch (const std::bad_alloc &) {
+        reason = Reason::Memory;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
     } catch (...) {
         std::fprintf(stderr, "unknown failure\n");
     }
+    sheetreader::writeFrame(stdout, 'E', sheetreader::reasonWord(reason));
+    std::fflush(stdout);
     return 2;
 }

@@ -8,24 +8,57 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QTime>
 
 #include <cmath>
+#include <csignal>
 #include <sys/resource.h>
 
 namespace pq::spreadsheet {
 namespace {
 
 const QString ReaderName = QStringLiteral("payquill-sheetreader");
-// Far above what a sheet of payments needs; a file that takes more is damaged or hostile.
-constexpr rlim_t MemoryLimit = 512ull * 1024 * 1024;
-constexpr int TimeLimitSeconds = 20;
+constexpr rlim_t MemoryLimit = rlim_t(SheetReader::MemoryLimitMegabytes) * 1024 * 1024;
+// How often a reading is looked at for a stop.
+constexpr int PollMs = 100;
+
+[[noreturn]] void cannotRead(const QString &path, const QString &why)
+{
+    throw Error(QStringLiteral("The file \"%1\" cannot be read: %2").arg(path, why), CannotRead);
+}
+
+const QString DamagedText = QStringLiteral("it is damaged or not a spreadsheet.");
 
 [[noreturn]] void damaged(const QString &path)
 {
-    throw Error(QStringLiteral("The file \"%1\" cannot be read: it is damaged or not a spreadsheet.").arg(path),
-                CannotRead);
+    cannotRead(path, DamagedText);
+}
+
+// The reader program's reason, in words; a reason it may give but this program does not know
+// reads as damaged.
+QString reasonText(const QByteArray &word)
+{
+    static const QHash<QByteArray, QString> texts = {
+        {"not-utf8", QStringLiteral("it is not UTF-8 text. Save it again as a .csv with the character set "
+                                    "\"Unicode (UTF-8)\".")},
+        {"file-size", QStringLiteral("it is larger than 100 MB.")},
+        {"unpacked", QStringLiteral("it unpacks to more than 100 MB.")},
+        {"part-lies", QStringLiteral("a part of it unpacks larger than the file says: it is damaged, or made "
+                                     "to do harm.")},
+        {"password", QStringLiteral("it is protected by a password. Save a copy without the password and "
+                                    "import that.")},
+        {"xls-named", QStringLiteral("it is an .xls workbook under another name. Rename it to end in .xls.")},
+        {"rows", QStringLiteral("the sheet is larger than 1,048,576 rows.")},
+        {"columns", QStringLiteral("a row runs past the last column a sheet has (16,384).")},
+        {"number", QStringLiteral("it holds a number larger than a spreadsheet can hold.")},
+        {"date", QStringLiteral("it holds a date outside the years 1 to 9999.")},
+        {"no-sheet", QStringLiteral("it holds no sheet.")},
+        {"memory", QStringLiteral("reading the sheet needs more than %1 MB of memory.")
+                       .arg(SheetReader::MemoryLimitMegabytes)},
+    };
+    return texts.value(word, DamagedText);
 }
 
 // Runs in the child between fork and exec: only async-signal-safe calls.
@@ -33,7 +66,8 @@ void limitChild()
 {
     const rlimit memory{MemoryLimit, MemoryLimit};
     setrlimit(RLIMIT_AS, &memory);
-    const rlimit cpu{TimeLimitSeconds, TimeLimitSeconds + 1};
+    // Processor time, not the clock's: a busy machine slows the reader without its fault.
+    const rlimit cpu{SheetReader::ProcessorSeconds, SheetReader::ProcessorSeconds + 1};
     setrlimit(RLIMIT_CPU, &cpu);
     const rlimit core{0, 0}; // a crash on a damaged file leaves no core file behind
     setrlimit(RLIMIT_CORE, &core);
@@ -86,7 +120,10 @@ QVariant cell(char kind, const QByteArray &payload, bool *ok)
 
 } // namespace
 
-SheetReader::SheetReader(const QString &path) : m_path(path), m_sheet(read(path, QStringLiteral("Sheet1"))) {}
+SheetReader::SheetReader(const QString &path, const std::atomic_bool *stop)
+    : m_path(path), m_stop(stop), m_sheet(read(path, QStringLiteral("Sheet1"), stop))
+{
+}
 
 SheetReader::~SheetReader() = default;
 
@@ -110,7 +147,7 @@ QList<QVariantList> SheetReader::rows(const QString &name) const
     const QString wanted = m_sheet.names.contains(name, Qt::CaseInsensitive) ? name : m_sheet.names.value(0);
     if (wanted.compare(m_sheet.chosen, Qt::CaseInsensitive) == 0)
         return m_sheet.rows;
-    return read(m_path, wanted).rows;
+    return read(m_path, wanted, m_stop).rows;
 }
 
 QString SheetReader::readerProgram()
@@ -129,7 +166,82 @@ QString SheetReader::readerProgram()
     return QDir(folders.value(0)).filePath(ReaderName);
 }
 
-SheetReader::Sheet SheetReader::read(const QString &path, const QString &sheet)
+namespace {
+
+// The frames of the reader's answer (see the reader program), taken as they come.
+class FrameReader
+{
+public:
+    explicit FrameReader(const QString &path) : m_path(path) {}
+
+    void take(const QByteArray &bytes)
+    {
+        m_pending.append(bytes);
+        qsizetype at = 0;
+        while (!m_ended && m_pending.size() - at >= 5) {
+            const auto *head = reinterpret_cast<const uchar *>(m_pending.constData() + at);
+            const quint32 length = head[1] | head[2] << 8 | head[3] << 16 | quint32(head[4]) << 24;
+            if (length > quint64(m_pending.size() - at - 5))
+                break;
+            frame(char(head[0]), QByteArrayView(m_pending).sliced(at + 5, length));
+            at += 5 + length;
+        }
+        m_pending.remove(0, at);
+    }
+
+    // The sheet, once the reader has ended normally.
+    SheetReader::Sheet finish(bool exitedWell)
+    {
+        if (!m_failure.isEmpty())
+            cannotRead(m_path, reasonText(m_failure));
+        if (!exitedWell || !m_ended || !m_pending.isEmpty() || !m_sheet.names.contains(m_sheet.chosen))
+            damaged(m_path);
+        for (QVariantList &row : m_sheet.rows)
+            row.resize(m_width);
+        return std::move(m_sheet);
+    }
+
+private:
+    void frame(char tag, QByteArrayView payload)
+    {
+        if (!m_versioned) {
+            if (tag != 'V' || payload != "2")
+                damaged(m_path);
+            m_versioned = true;
+            return;
+        }
+        bool ok = true;
+        switch (tag) {
+        case 'N': m_sheet.names << QString::fromUtf8(payload); break;
+        case 'C': m_sheet.chosen = QString::fromUtf8(payload); break;
+        case 'R': m_sheet.rows.append(QVariantList()); break;
+        case 'Z': m_ended = true; break;
+        case 'E':
+            m_failure = payload.toByteArray();
+            m_ended = true;
+            break;
+        default:
+            if (m_sheet.rows.isEmpty())
+                damaged(m_path);
+            m_sheet.rows.last().append(cell(tag, payload.toByteArray(), &ok));
+            m_width = qMax(m_width, m_sheet.rows.last().size());
+        }
+        if (!ok)
+            damaged(m_path);
+    }
+
+    QString m_path;
+    QByteArray m_pending;
+    SheetReader::Sheet m_sheet;
+    qsizetype m_width = 0;
+    bool m_versioned = false;
+    bool m_ended = false;
+    QByteArray m_failure;
+};
+
+} // namespace
+
+SheetReader::Sheet SheetReader::read(const QString &path, const QString &sheet, const std::atomic_bool *stop)
 {
     if (!QFileInfo(path).isFile())
         damaged(path);
@@ -141,60 +253,24 @@ SheetReader::Sheet SheetReader::read(const QString &path, const QString &sheet)
     reader.setChildProcessModifier(limitChild);
     reader.start();
     if (!reader.waitForStarted())
-        throw Error(QStringLiteral("The file \"%1\" cannot be read: the program's spreadsheet reader \"%2\" "
-                                   "does not start.")
-                        .arg(path, reader.program()),
-                    CannotRead);
-    if (!reader.waitForFinished(TimeLimitSeconds * 1000)) {
-        reader.kill();
-        reader.waitForFinished();
-        damaged(path);
-    }
-    if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0)
-        damaged(path);
-
-    // Frames: a tag byte, a 4-byte little-endian length, the payload (see the reader program).
-    const QByteArray out = reader.readAllStandardOutput();
-    Sheet result;
-    qsizetype at = 0;
-    qsizetype width = 0;
-    bool ended = false, versioned = false;
-    while (at < out.size() && !ended) {
-        if (out.size() - at < 5)
-            damaged(path);
-        const auto *head = reinterpret_cast<const uchar *>(out.constData() + at);
-        const quint32 length = head[1] | head[2] << 8 | head[3] << 16 | quint32(head[4]) << 24;
-        if (length > quint64(out.size() - at - 5))
-            damaged(path);
-        const char tag = char(head[0]);
-        const QByteArray payload = out.mid(at + 5, length);
-        at += 5 + length;
-        if (!versioned) {
-            if (tag != 'V' || payload != "1")
-                damaged(path);
-            versioned = true;
-            continue;
+        cannotRead(path, QStringLiteral("the program's spreadsheet reader \"%1\" does not start.").arg(reader.program()));
+    // The answer is taken as it comes: the reader's pipe never fills, and its rows are read while
+    // it reads on.
+    FrameReader frames(path);
+    while (reader.state() != QProcess::NotRunning) {
+        if (stop && stop->load()) {
+            reader.kill();
+            reader.waitForFinished();
+            throw Error(QStringLiteral("The reading of \"%1\" was stopped.").arg(path), ReadCancelled);
         }
-        bool ok = true;
-        switch (tag) {
-        case 'N': result.names << QString::fromUtf8(payload); break;
-        case 'C': result.chosen = QString::fromUtf8(payload); break;
-        case 'R': result.rows.append(QVariantList()); break;
-        case 'Z': ended = true; break;
-        default:
-            if (result.rows.isEmpty())
-                damaged(path);
-            result.rows.last().append(cell(tag, payload, &ok));
-            width = qMax(width, result.rows.last().size());
-        }
-        if (!ok)
-            damaged(path);
+        if (reader.waitForReadyRead(PollMs) || reader.bytesAvailable() > 0)
+            frames.take(reader.readAllStandardOutput());
     }
-    if (!ended || at != out.size() || !result.names.contains(result.chosen))
-        damaged(path);
-    for (QVariantList &row : result.rows)
-        row.resize(width);
-    return result;
+    frames.take(reader.readAllStandardOutput());
+    if (reader.exitStatus() == QProcess::CrashExit && reader.exitCode() == SIGXCPU)
+        cannotRead(path, QStringLiteral("reading the sheet takes more than %1 seconds of processor time.")
+                             .arg(ProcessorSeconds));
+    return frames.finish(reader.exitStatus() == QProcess::NormalExit && reader.exitCode() == 0);
 }
 
 } // namespace pq::spreadsheet

@@ -9,7 +9,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 using namespace pq::spreadsheet;
 
@@ -25,7 +28,8 @@ using namespace pq::spreadsheet;
 
 namespace {
 
-const QString Message = QStringLiteral("The file \"%1\" cannot be read: it is damaged or not a spreadsheet.");
+const QString Message = QStringLiteral("The file \"%1\" cannot be read: %2");
+const QString Damaged = QStringLiteral("it is damaged or not a spreadsheet.");
 
 QString fixture(const QString &name)
 {
@@ -76,7 +80,7 @@ QByteArray readFile(const QString &path)
 
 // Rewrites a package (.xlsx, .ods): each part through change(name, bytes), then adds extra parts.
 const char RewritePackage[] = R"(
-import re, sys, zipfile
+import re, struct, sys, zipfile
 source, target, kind = sys.argv[1:4]
 laughs = '<!DOCTYPE lolz [<!ENTITY lol "lololololololololololol">' + ''.join(
     '<!ENTITY lol%d "%s">' % (i, ('&lol%d;' % (i - 1) if i > 1 else '&lol;') * 10) for i in range(1, 10)) + ']>'
@@ -93,12 +97,41 @@ def change(name, data):
         return text.replace('</sheetData>', '</sheetData><mergeCells count="1"><mergeCell ref="A2:B2"/></mergeCells>').encode()
     if kind == 'variants' and name == 'xl/workbook.xml':
         return re.sub(r'<workbookPr[^>]*/>', '<workbookPr date1904="true"/>', text).encode()
+    # E2, the amount 1500, beyond any double; C2, a date cell, past 31 December 9999.
+    if kind == 'infinite' and name == 'xl/worksheets/sheet1.xml':
+        return re.sub(r'(<c r="E2"[^>]*>)<v>[^<]*</v>', r'\1<v>1e309</v>', text).encode()
+    if kind == 'far date' and name == 'xl/worksheets/sheet1.xml':
+        return re.sub(r'(<c r="C2"[^>]*>)<v>[^<]*</v>', r'\1<v>2958466</v>', text).encode()
+    # C2 a formula with a date result, which the ods filter gives after the cells that follow it.
+    if kind == 'date formula' and name == 'content.xml':
+        return text.replace('office:value-type="date" office:date-value="2024-03-15"',
+                            'table:formula="of:=DATE(2024;3;15)' '" office:value-type="date" '
+                            'office:date-value="2024-03-15"', 1).encode()
+    # A character reference beyond Unicode: liborcus's XML decoding asserts, and the reader dies.
+    if kind == 'char ref' and name in ('xl/sharedStrings.xml', 'content.xml'):
+        return text.replace('Ram Kumar', 'Ram&#x110000;Kumar').encode()
+    if kind == 'year 0' and name == 'content.xml':
+        return text.replace('office:date-value="2024-03-15"', 'office:date-value="0000-03-15"').encode()
     return data
 with zipfile.ZipFile(source) as zin, zipfile.ZipFile(target, 'w', zipfile.ZIP_DEFLATED) as zout:
     for item in zin.infolist():
         zout.writestr(item, change(item.filename, zin.read(item.filename)))
     if kind == 'bomb':
         zout.writestr('xl/media/filler.bin', b'\0' * (101 * 1024 * 1024))
+if kind == 'lying':
+    # The sheet's part says, in both its headers, that it unpacks to half its size.
+    with zipfile.ZipFile(target) as z:
+        info = z.getinfo('xl/worksheets/sheet1.xml')
+    data = bytearray(open(target, 'rb').read())
+    small = info.file_size // 2
+    struct.pack_into('<I', data, info.header_offset + 22, small)
+    at = data.find(b'PK\x01\x02')
+    while at >= 0:
+        length = struct.unpack_from('<H', data, at + 28)[0]
+        if bytes(data[at + 46:at + 46 + length]) == info.filename.encode():
+            struct.pack_into('<I', data, at + 24, small)
+        at = data.find(b'PK\x01\x02', at + 4)
+    open(target, 'wb').write(data)
 )";
 
 void rewritePackage(const QString &source, const QString &target, const QString &kind)
@@ -106,25 +139,8 @@ void rewritePackage(const QString &source, const QString &target, const QString 
     sheets::runPython(RewritePackage, {}, {source, target, kind});
 }
 
-// A stand-in for the reader program: a shell script run in its place.
-class FakeReader
-{
-public:
-    explicit FakeReader(const QByteArray &script) : m_saved(qgetenv("PAYQUILL_BIN_DIR"))
-    {
-        writeFile(m_dir.filePath(QStringLiteral("payquill-sheetreader")), "#!/bin/sh\n" + script,
-                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("PAYQUILL_BIN_DIR", QFile::encodeName(m_dir.path()));
-    }
-    ~FakeReader() { qputenv("PAYQUILL_BIN_DIR", m_saved); }
-
-private:
-    QTemporaryDir m_dir;
-    QByteArray m_saved;
-};
-
 // The frames of a one-sheet answer with one text cell, as the reader program writes them.
-const QByteArray GoodAnswer = "printf 'V\\1\\0\\0\\0\\61N\\1\\0\\0\\0SC\\1\\0\\0\\0SR\\0\\0\\0\\0t\\2\\0\\0\\0okZ\\0\\0\\0\\0'\n";
+const QByteArray GoodAnswer = "printf 'V\\1\\0\\0\\0\\62N\\1\\0\\0\\0SC\\1\\0\\0\\0SR\\0\\0\\0\\0t\\2\\0\\0\\0okZ\\0\\0\\0\\0'\n";
 
 } // namespace
 
@@ -142,6 +158,7 @@ private slots:
     void formulaValues_data();
     void formulaValues();
     void xlsxVariants();
+    void odsCellPassedOver();
     void readsBackWhatTheWriterWrote();
     void sheetByNameElseTheFirst();
     void csvFields_data();
@@ -150,6 +167,7 @@ private slots:
     void badFiles();
     void readerFaults_data();
     void readerFaults();
+    void aReadingIsStoppedOnlyWhenAsked();
 };
 
 void TestSheetReader::sameTableInEveryFormat_data()
@@ -162,9 +180,15 @@ void TestSheetReader::sameTableInEveryFormat_data()
 void TestSheetReader::sameTableInEveryFormat()
 {
     QFETCH(QString, name);
+    QList<QVariantList> table = paymentsTable();
+    // A .csv holds texts: which part of "15/03/2024" is the day is for its reader to say.
+    if (name.endsWith(QLatin1String(".csv"))) {
+        for (qsizetype r = 1; r < table.size(); ++r)
+            table[r][2] = table[r][2].toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    }
     const SheetReader reader(fixture(name));
-    QCOMPARE(reader.rows(QStringLiteral("Sheet1")), paymentsTable());
-    QCOMPARE(reader.rows(), paymentsTable());
+    QCOMPARE(reader.rows(QStringLiteral("Sheet1")), table);
+    QCOMPARE(reader.rows(), table);
 }
 
 void TestSheetReader::formulaValues_data()
@@ -223,6 +247,16 @@ void TestSheetReader::xlsxVariants()
                       {}, {streamed});
     QCOMPARE(SheetReader(streamed).rows(),
              (QList<QVariantList>{{QStringLiteral("Axis"), qlonglong(7), QDate(2024, 3, 15), 12.5}}));
+}
+
+// The shown text of a formula cell, given late by the ods filter, is no line of the next cell.
+void TestSheetReader::odsCellPassedOver()
+{
+    const QString path = file(QStringLiteral("dateformula.ods"));
+    rewritePackage(fixture(QStringLiteral("payments.ods")), path, QStringLiteral("date formula"));
+    QList<QVariantList> table = paymentsTable();
+    table[1][2] = QVariant::fromValue(UnreadableFormula{});
+    QCOMPARE(SheetReader(path).rows(), table);
 }
 
 void TestSheetReader::readsBackWhatTheWriterWrote()
@@ -285,10 +319,10 @@ void TestSheetReader::csvFields_data()
     QTest::newRow("quoted separators, quotes, line breaks")
         << QByteArray("\"a,b\",\"say \"\"hi\"\"\",\"two\nlines\",\"x;y\"\n")
         << QList<QVariantList>{{S("a,b"), S("say \"hi\""), S("two\nlines"), S("x;y")}};
-    QTest::newRow("dates") << QByteArray("15/03/2024,2024-03-15,5/3/2024,2024-03-15 10:30:00,31/02/2024,15-03-2024\n")
-                           << QList<QVariantList>{{QDate(2024, 3, 15), QDate(2024, 3, 15), QDate(2024, 3, 5),
-                                                   QDateTime(QDate(2024, 3, 15), QTime(10, 30)), S("31/02/2024"),
-                                                   S("15-03-2024")}};
+    // Only an ISO date is a date: "03/05/2027" is 3 May or 5 March by its writer's locale.
+    QTest::newRow("dates") << QByteArray("15/03/2024,2024-03-15,03/05/2027,2024-03-15 10:30:00,2024-02-30\n")
+                           << QList<QVariantList>{{S("15/03/2024"), QDate(2024, 3, 15), S("03/05/2027"),
+                                                   QDateTime(QDate(2024, 3, 15), QTime(10, 30)), S("2024-02-30")}};
     QTest::newRow("numbers, marks, empty fields")
         << QByteArray("007,1e3,TRUE,false,,12a, 5 \n\n3\n")
         << QList<QVariantList>{{qlonglong(7), qlonglong(1000), true, false, QVariant(), S("12a"), qlonglong(5)},
@@ -309,62 +343,133 @@ void TestSheetReader::badFiles_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("from"); // a fixture, or how the file is made
-    QTest::newRow("missing") << QStringLiteral("missing.xlsx") << QString();
-    QTest::newRow("empty") << QStringLiteral("empty.xlsx") << QStringLiteral("empty");
-    QTest::newRow("password .xls") << QStringLiteral("protected.xls") << QStringLiteral("protected.xls");
-    QTest::newRow("password .ods") << QStringLiteral("protected.ods") << QStringLiteral("protected.ods");
-    QTest::newRow("truncated .xls") << QStringLiteral("cut.xls") << QStringLiteral("half payments.xls");
-    QTest::newRow("truncated .xlsx") << QStringLiteral("cut.xlsx") << QStringLiteral("half payments.xlsx");
-    QTest::newRow("truncated .ods") << QStringLiteral("cut.ods") << QStringLiteral("half payments.ods");
-    QTest::newRow(".xlsx named .xls") << QStringLiteral("named.xls") << QStringLiteral("payments.xlsx");
-    QTest::newRow(".xls named .xlsx") << QStringLiteral("named.xlsx") << QStringLiteral("payments.xls");
-    QTest::newRow(".ods named .xlsx") << QStringLiteral("named2.xlsx") << QStringLiteral("payments.ods");
-    QTest::newRow(".xlsx named .csv") << QStringLiteral("named.csv") << QStringLiteral("payments.xlsx");
-    QTest::newRow("text named .xls") << QStringLiteral("notes.xls") << QStringLiteral("payments.csv");
-    QTest::newRow("no sheet") << QStringLiteral("nosheet.xlsx") << QStringLiteral("package nosheet");
-    QTest::newRow("zip bomb") << QStringLiteral("bomb.xlsx") << QStringLiteral("package bomb");
-    QTest::newRow("entity expansion") << QStringLiteral("entity.xlsx") << QStringLiteral("package entity");
+    QTest::addColumn<QString>("why");
+    const QString password = QStringLiteral("it is protected by a password. Save a copy without the password and "
+                                            "import that.");
+    const QString notUtf8 = QStringLiteral("it is not UTF-8 text. Save it again as a .csv with the character set "
+                                           "\"Unicode (UTF-8)\".");
+    QTest::newRow("missing") << QStringLiteral("missing.xlsx") << QString() << Damaged;
+    QTest::newRow("empty") << QStringLiteral("empty.xlsx") << QStringLiteral("empty") << Damaged;
+    QTest::newRow("password .xls") << QStringLiteral("protected.xls") << QStringLiteral("protected.xls") << password;
+    QTest::newRow("password .ods") << QStringLiteral("protected.ods") << QStringLiteral("protected.ods") << password;
+    QTest::newRow("truncated .xls") << QStringLiteral("cut.xls") << QStringLiteral("half payments.xls") << Damaged;
+    QTest::newRow("truncated .xlsx") << QStringLiteral("cut.xlsx") << QStringLiteral("half payments.xlsx") << Damaged;
+    QTest::newRow("truncated .ods") << QStringLiteral("cut.ods") << QStringLiteral("half payments.ods") << Damaged;
+    QTest::newRow(".xlsx named .xls") << QStringLiteral("named.xls") << QStringLiteral("payments.xlsx") << Damaged;
+    QTest::newRow(".xls named .xlsx") << QStringLiteral("named.xlsx") << QStringLiteral("payments.xls")
+                                      << QStringLiteral("it is an .xls workbook under another name. Rename it to "
+                                                        "end in .xls.");
+    QTest::newRow(".ods named .xlsx") << QStringLiteral("named2.xlsx") << QStringLiteral("payments.ods") << Damaged;
+    QTest::newRow(".xlsx named .csv") << QStringLiteral("named.csv") << QStringLiteral("payments.xlsx") << Damaged;
+    QTest::newRow("text named .xls") << QStringLiteral("notes.xls") << QStringLiteral("payments.csv") << Damaged;
+    QTest::newRow("no sheet") << QStringLiteral("nosheet.xlsx") << QStringLiteral("package nosheet")
+                              << QStringLiteral("it holds no sheet.");
+    QTest::newRow("zip bomb") << QStringLiteral("bomb.xlsx") << QStringLiteral("package bomb")
+                              << QStringLiteral("it unpacks to more than 100 MB.");
+    QTest::newRow("lying zip bomb") << QStringLiteral("lying.xlsx") << QStringLiteral("package lying")
+                                    << QStringLiteral("a part of it unpacks larger than the file says: it is "
+                                                      "damaged, or made to do harm.");
+    QTest::newRow("entity expansion") << QStringLiteral("entity.xlsx") << QStringLiteral("package entity") << Damaged;
+    // Files that made the reader program crash (the program only sees it end).
+    QTest::newRow("crash: .xlsx character beyond Unicode") << QStringLiteral("charref.xlsx")
+                                                           << QStringLiteral("package char ref") << Damaged;
+    QTest::newRow("crash: .ods character beyond Unicode") << QStringLiteral("charref.ods")
+                                                          << QStringLiteral("ods char ref") << Damaged;
+    QTest::newRow("Latin-1 .csv") << QStringLiteral("latin1.csv") << QStringLiteral("bytes Axis,M\xFCller\r\n")
+                                  << notUtf8;
+    QTest::newRow("UTF-16 .csv") << QStringLiteral("utf16.csv")
+                                 << QStringLiteral("bytes \xFF\xFE" "A\0x\0,\0" "1\0\r\0\n\0") << notUtf8;
+    QTest::newRow("over 100 MB") << QStringLiteral("large.csv") << QStringLiteral("sparse")
+                                 << QStringLiteral("it is larger than 100 MB.");
+    QTest::newRow("past the last column") << QStringLiteral("wide.csv") << QStringLiteral("wide")
+                                          << QStringLiteral("a row runs past the last column a sheet has (16,384).");
+    QTest::newRow("past the last row") << QStringLiteral("long.csv") << QStringLiteral("long")
+                                       << QStringLiteral("the sheet is larger than 1,048,576 rows.");
+    QTest::newRow("number beyond a double") << QStringLiteral("infinite.xlsx") << QStringLiteral("package infinite")
+                                            << QStringLiteral("it holds a number larger than a spreadsheet can hold.");
+    QTest::newRow("date past 9999") << QStringLiteral("far.xlsx") << QStringLiteral("package far date")
+                                    << QStringLiteral("it holds a date outside the years 1 to 9999.");
+    QTest::newRow("date in the year 0") << QStringLiteral("year0.ods") << QStringLiteral("ods year 0")
+                                        << QStringLiteral("it holds a date outside the years 1 to 9999.");
 }
 
 void TestSheetReader::badFiles()
 {
     QFETCH(QString, name);
     QFETCH(QString, from);
+    QFETCH(QString, why);
     const QString path = file(name);
-    if (from == QStringLiteral("empty"))
+    if (from == QStringLiteral("empty")) {
         writeFile(path, {});
-    else if (from.startsWith(QStringLiteral("half ")))
+    } else if (from.startsWith(QStringLiteral("bytes "))) {
+        writeFile(path, from.mid(6).toLatin1());
+    } else if (from == QStringLiteral("sparse")) {
+        writeFile(path, "Bank,Amount\n");
+        QVERIFY(QFile(path).resize(101ll * 1024 * 1024));
+    } else if (from == QStringLiteral("wide")) {
+        writeFile(path, QByteArray("1,").repeated(16385) + "\n");
+    } else if (from == QStringLiteral("long")) {
+        writeFile(path, QByteArray("1\n").repeated(1048577));
+    } else if (from.startsWith(QStringLiteral("half "))) {
         writeFile(path, readFile(fixture(from.mid(5))).chopped(readFile(fixture(from.mid(5))).size() / 2));
-    else if (from.startsWith(QStringLiteral("package ")))
+    } else if (from.startsWith(QStringLiteral("package "))) {
         rewritePackage(fixture(QStringLiteral("payments.xlsx")), path, from.mid(8));
-    else if (!from.isEmpty())
+    } else if (from.startsWith(QStringLiteral("ods "))) {
+        rewritePackage(fixture(QStringLiteral("payments.ods")), path, from.mid(4));
+    } else if (!from.isEmpty()) {
         writeFile(path, readFile(fixture(from)));
-    QCOMPARE(failureOf([&] { SheetReader reader(path); }), Message.arg(path));
+    }
+    QCOMPARE(failureOf([&] { SheetReader reader(path); }), Message.arg(path, why));
 }
 
 void TestSheetReader::readerFaults_data()
 {
     QTest::addColumn<QByteArray>("script");
-    QTest::newRow("answers") << GoodAnswer;
-    QTest::newRow("crashes") << QByteArray("kill -SEGV $$\n");
-    QTest::newRow("aborts midway") << GoodAnswer.left(GoodAnswer.indexOf("Z")) + "'\nexit 0\n";
-    QTest::newRow("garbage") << QByteArray("head -c 4096 /dev/urandom\n");
-    QTest::newRow("fails") << QByteArray("exit 2\n");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("answers") << GoodAnswer << QString();
+    QTest::newRow("crashes") << QByteArray("kill -SEGV $$\n") << Damaged;
+    QTest::newRow("aborts midway") << GoodAnswer.left(GoodAnswer.indexOf("Z")) + "'\nexit 0\n" << Damaged;
+    QTest::newRow("garbage") << QByteArray("head -c 4096 /dev/urandom\n") << Damaged;
+    QTest::newRow("fails") << QByteArray("exit 2\n") << Damaged;
+    // A reason this program does not know is no reason.
+    QTest::newRow("unknown reason") << QByteArray("printf 'V\\1\\0\\0\\0\\62E\\3\\0\\0\\0odd'; exit 2\n") << Damaged;
     // Above the memory limit; without it the allocation succeeds and the answer follows.
-    QTest::newRow("out of memory") << QByteArray("/usr/bin/python3 -c 'bytearray(1 << 30)' || exit 1\n") + GoodAnswer;
-    QTest::newRow("hangs") << QByteArray("exec sleep 60\n");
+    QTest::newRow("out of memory") << QByteArray("/usr/bin/python3 -c 'bytearray(1 << 30)' || exit 1\n") + GoodAnswer
+                                   << Damaged;
+    QTest::newRow("out of memory, said") << QByteArray("printf 'V\\1\\0\\0\\0\\62E\\6\\0\\0\\0memory'; exit 2\n")
+                                         << QStringLiteral("reading the sheet needs more than 512 MB of memory.");
+    QTest::newRow("out of processor time") << QByteArray("kill -XCPU $$\n")
+                                           << QStringLiteral("reading the sheet takes more than 60 seconds of "
+                                                             "processor time.");
 }
 
 void TestSheetReader::readerFaults()
 {
     QFETCH(QByteArray, script);
-    const FakeReader reader(script);
+    QFETCH(QString, why);
+    const sheets::FakeReader reader(script);
     const QString path = fixture(QStringLiteral("payments.csv"));
-    if (QByteArrayView(QTest::currentDataTag()) == "answers") {
+    if (why.isEmpty()) {
         QCOMPARE(SheetReader(path).rows(), QList<QVariantList>{{QStringLiteral("ok")}});
         return;
     }
-    QCOMPARE(failureOf([&] { SheetReader sheet(path); }), Message.arg(path));
+    QCOMPARE(failureOf([&] { SheetReader sheet(path); }), Message.arg(path, why));
+}
+
+// A reader that never ends is stopped by the one who waits for it, and by nothing else: a slow
+// reading on a busy machine is no fault.
+void TestSheetReader::aReadingIsStoppedOnlyWhenAsked()
+{
+    const sheets::FakeReader reader("exec sleep 600\n");
+    const QString path = fixture(QStringLiteral("payments.csv"));
+    std::atomic_bool stop = false;
+    std::thread stopper([&stop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        stop = true;
+    });
+    const QString failure = failureOf([&] { SheetReader sheet(path, &stop); });
+    stopper.join();
+    QCOMPARE(failure, QStringLiteral("code %1: The reading of \"%2\" was stopped.").arg(ReadCancelled).arg(path));
 }
 
 QTEST_GUILESS_MAIN(TestSheetReader)
