@@ -5,6 +5,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -38,6 +39,13 @@ void runAsOrdinaryUser(const char *testFunction)
     QVERIFY(user);
     QTemporaryDir home;
     QCOMPARE(chown(QFile::encodeName(home.path()).constData(), user->pw_uid, user->pw_gid), 0);
+    // The build folder may lie where that user cannot reach (a clone under /root): run a copy of
+    // this program from a folder every user may enter.
+    QTemporaryDir bin;
+    QVERIFY(QFile::setPermissions(bin.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                  | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const QString copy = bin.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home.path());
     QProcess child;
@@ -45,7 +53,7 @@ void runAsOrdinaryUser(const char *testFunction)
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QStringLiteral("setpriv"),
                 {QStringLiteral("--reuid=%1").arg(user->pw_uid), QStringLiteral("--regid=%1").arg(user->pw_gid),
-                 QStringLiteral("--clear-groups"), QStringLiteral("--"), QCoreApplication::applicationFilePath(),
+                 QStringLiteral("--clear-groups"), QStringLiteral("--"), copy,
                  QLatin1String(testFunction)});
     QVERIFY(child.waitForFinished(-1));
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, child.readAll().constData());

@@ -154,8 +154,9 @@ private slots:
 
         const FieldType expected[] = {FieldType::Long,  FieldType::Date, FieldType::Long,    FieldType::Date,
                                       FieldType::Money, FieldType::Text, FieldType::Text,    FieldType::Variant,
-                                      FieldType::YesNo, FieldType::Integer, FieldType::Variant, FieldType::Text,
-                                      FieldType::Text,  FieldType::Text};
+                                      FieldType::YesNo, FieldType::Integer, FieldType::Variant, FieldType::Long,
+                                      FieldType::Text,  FieldType::Text,    FieldType::Text,    FieldType::Text,
+                                      FieldType::Text};
         QCOMPARE(rs.fieldCount(), int(std::size(expected)));
         for (int field = 0; field < rs.fieldCount(); ++field)
             QCOMPARE(rs.fieldType(field), expected[field]);
