@@ -343,6 +343,8 @@ void frmPayment::createPreview(QWidget *page)
     // Filled only by splitting the payee.
     cmbPay2->setEnabled(false);
     checkBox(lblBanner, "***********", {9060, 1140, 975, 195}, true);
+    // Its caption is the strike-out itself, which says nothing when read aloud.
+    lblBanner->setAccessibleName(QStringLiteral("Strike out Bearer"));
 
     label(lblRupees1pre, "Currency :", {300, 1560, 675, 195}, false);
     for (QPointer<QLabel> *line : {&lblRupees1, &lblRupees2}) {
