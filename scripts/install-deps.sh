@@ -8,6 +8,8 @@ pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 libpq
 # The sheet reader program: liborcus reads .xlsx, .ods and .csv; libzip reads a package's sizes
 # before it is unpacked.
 pkgs+=(liborcus-dev libzip-dev)
+# A dark desktop for the tests: qt6ct passes its colour scheme to the program.
+pkgs+=(qt6ct)
 for extra in "$@"; do
   case "$extra" in
     bench) pkgs+=(libbenchmark-dev) ;;

@@ -39,9 +39,15 @@ protected:
     bool event(QEvent *event) override
     {
         const bool done = QWidget::event(event);
-        // The desktop turned dark or light: the form's system colour and the captions follow.
-        if (event->type() == QEvent::ApplicationPaletteChange && m_owner)
+        // The desktop turned dark or light: the form's system colour and the captions follow. A
+        // form inside the main window is told only that its own palette changed; so is a form
+        // whose colour is set here, which is let pass.
+        const bool changed = event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange;
+        if (changed && m_owner && !m_colouring) {
+            m_colouring = true;
             m_owner->applyColors();
+            m_colouring = false;
+        }
         return done;
     }
 
@@ -55,6 +61,7 @@ protected:
 private:
     QPointer<ChildForm> m_owner;
     QSize m_size;
+    bool m_colouring = false;
 };
 
 // Esc pressed while a list is open (a combo box's, a calendar) belongs to the list, which closes:
