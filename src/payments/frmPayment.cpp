@@ -98,6 +98,12 @@ void setBackColor(QWidget *widget, quint32 color)
 // Twips between "Cheque Date :" and its picker.
 constexpr float DateCaptionGap = 120;
 
+// Where "Amount" starts: just right of its box, or just left of it where the leaf ends there.
+float amountCaptionLeft(const TwipRect &amount, float captionWidth, float leafWidth)
+{
+    return amount.right() + captionWidth <= leafWidth ? amount.right() : amount.left - captionWidth;
+}
+
 // Pixels an amount box needs to show the largest amount whole.
 int widestAmountWidth(const ZelTextHost &box)
 {
@@ -326,6 +332,10 @@ void frmPayment::createPreview(QWidget *page)
     const auto label = [this](QPointer<QLabel> &l, const char *caption, const TwipRect &rect, bool autoSize) {
         l = new QLabel(Frame1);
         place(l, rect);
+        // Printed on the leaf in black: a dark desktop does not change the cheque's colours.
+        QPalette ink = l->palette();
+        ink.setColor(QPalette::WindowText, Qt::black);
+        l->setPalette(ink);
         if (autoSize)
             setCaption(l, QString::fromLatin1(caption));
         else
@@ -366,8 +376,9 @@ void frmPayment::createPreview(QWidget *page)
     place(txtAmount, {8520, 1620, 1575, 315});
     // Wide enough for the largest amount in its widest grouping; only its place is printed.
     setWidth(txtAmount, std::max(twipRect(txtAmount).width, float(twips::fromPixelsX(widestAmountWidth(*txtAmount)))));
-    // Right of the box, which is wider than designed.
-    label(lblAmount, "Amount", {twipRect(txtAmount).right(), 1680, 615, 195}, false);
+    // Beside the box, which is wider than designed.
+    label(lblAmount, "Amount", {amountCaptionLeft(twipRect(txtAmount), 615, twipRect(imgCheque).width), 1680, 615, 195},
+          false);
     lblAmount->setAlignment(Qt::AlignRight | Qt::AlignTop);
     checkBox(ChkAmount, "", {8640, 1650, 255, 195}, false);
     ChkAmount->hide();
@@ -633,10 +644,7 @@ void frmPayment::applyLayout(const Recordset &bank)
     captionBefore(lblRupees1pre, startAt(lblRupees1, LayoutItem::Rupees1), 60);
     startAt(lblRupees2, LayoutItem::Rupees2);
     const TwipRect amount = startAt(txtAmount, LayoutItem::Amount);
-    // Just right of the box, unless the leaf ends there: then just left of it.
-    const float amountCaption = twipRect(lblAmount).width;
-    moveTo(lblAmount, amount.right() + amountCaption <= picture.width ? amount.right() : amount.left - amountCaption,
-           amount.top + 60);
+    moveTo(lblAmount, amountCaptionLeft(amount, twipRect(lblAmount).width, picture.width), amount.top + 60);
     moveTo(ChkAmount, amount.left - twipRect(ChkAmount).width, twipRect(lblAmount).top);
     startAt(lblAccountNo, LayoutItem::AccountNo);
     setCaption(lblAccountNo, bank.value(column("AccountNo")).toString());

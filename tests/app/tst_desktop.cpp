@@ -7,6 +7,7 @@
 #include "app/UsageHelp.h"
 #include "app/frmAbout.h"
 #include "chequebook/frmChequeMaster.h"
+#include "controls/host/AutoComboHost.h"
 #include "currency/frmCurrencyMaster.h"
 #include "exchange/frmImport.h"
 #include "payments/frmPayment.h"
@@ -16,10 +17,10 @@
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QLineEdit>
-#include <QStyleOptionGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSettings>
+#include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -223,7 +224,7 @@ void TestDesktop::windowAndTabComeBackOnTheNextStart()
 void TestDesktop::captionsReadOnADarkPalette_data()
 {
     QTest::addColumn<QString>("window");
-    for (const char *window : {"About", "Currency Master", "Cheque Book", "Payment Details", "Import"})
+    for (const char *window : {"About", "Currency Master", "Cheque Book", "Payment Details", "Payment being added", "Import"})
         QTest::newRow(window) << QString::fromLatin1(window);
 }
 
@@ -244,9 +245,15 @@ pq::ui::ChildForm &TestDesktop::open(const QString &window)
         form = &pq::payments::frmPayment::instance(), button = main.cmdPayment;
     formtest::openFromToolbar(button, *form);
     m_open = form;
-    if (window == QLatin1String("Payment Details")) {
-        QTabBar *tabs = pq::payments::frmPayment::instance().sstab1->tabBar();
+    if (window.startsWith(QLatin1String("Payment "))) {
+        auto &payment = pq::payments::frmPayment::instance();
+        QTabBar *tabs = payment.sstab1->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        // The cheque laid out by the bank's layout, its texts on the leaf.
+        if (window.endsWith(QLatin1String("added"))) {
+            formtest::click(payment.cmdAdd);
+            formtest::choose(payment.cmbBankName, QStringLiteral("State"));
+        }
     }
     return *form;
 }
@@ -270,6 +277,9 @@ void TestDesktop::captionsReadOnADarkPalette()
     // Back to light while the form is open: the captions follow.
     setPalette(light);
     const QStringList lightAgain = faintCaptions(form->form());
+    // A payment being typed is given up as the clerk gives it up.
+    if (window.endsWith(QLatin1String("added")))
+        formtest::click(pq::payments::frmPayment::instance().cmdClear);
     QVERIFY2(dark.isEmpty(), qPrintable(dark.join(QStringLiteral("; "))));
     QVERIFY2(lightAgain.isEmpty(), qPrintable(lightAgain.join(QStringLiteral("; "))));
 }
