@@ -99,8 +99,9 @@ ChequeBookList::ChequeBookList(QWidget *parent) : QGroupBox(QStringLiteral("Cheq
     const auto leafBox = [&](QPointer<QLineEdit> &member, double left, double top, double width) {
         box(member, left, top, width);
         member->setValidator(new LeafValidator(member));
-        connect(member, &QLineEdit::inputRejected, this,
-                [this] { ui::msgBox(data::LeafRules::numberRangeText(), ui::MsgButtons::Ok, ui::MsgIcon::Critical, window()); });
+        connect(member, &QLineEdit::inputRejected, this, [this] {
+            ui::msgBox(data::LeafRules::numberRangeText(), ui::MsgButtons::Ok, ui::MsgIcon::Critical, window());
+        });
     };
     const auto button = [this](QPointer<QPushButton> &member, const char *caption, double left, double top,
                                void (ChequeBookList::*step)()) {

@@ -281,7 +281,8 @@ void LayoutDesigner::fitText(DesignerItem item)
     // The box's own margins and the caret, as it measures itself.
     constexpr int Margins = 2 * 2 + 1;
     const QSize text(box->fontMetrics().horizontalAdvance(box->text()) + Margins, box->height());
-    const float needed = float(twips::fromPixelsX(box->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, box).width()));
+    const int pixels = box->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, box).width();
+    const float needed = float(twips::fromPixelsX(pixels));
     if (needed <= m_model.rect(item).width)
         return;
     m_model.setWidth(item, needed);

@@ -304,7 +304,8 @@ void TestAccessibility::filterCellsAreReadAndReachedByTab()
         QCOMPARE(QApplication::focusWidget(), grid->filterCell(column));
     }
     formtest::press(Qt::Key_Tab);
-    QVERIFY(QApplication::focusWidget() != grid && !grid->filterCell(0)->parentWidget()->isAncestorOf(QApplication::focusWidget()));
+    QWidget *after = QApplication::focusWidget();
+    QVERIFY(after != grid && !grid->filterCell(0)->parentWidget()->isAncestorOf(after));
     formtest::press(Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), grid->filterCell(grid->columnCount() - 1));
     formtest::click(grid->filterCell(0));

@@ -297,7 +297,7 @@ void TestDesktop::desktopDarkSchemeReachesTheForms()
     for (const char *name : {"About", "Currency Master", "Cheque Book", "Payment Details", "Import"}) {
         pq::ui::ChildForm &form = open(QString::fromLatin1(name));
         const QStringList faint = faintCaptions(form.form());
-        QVERIFY2(faint.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(name), faint.join(QStringLiteral("; ")))));
+        QVERIFY2(faint.isEmpty(), qPrintable(QLatin1String(name) + QStringLiteral(": ") + faint.join(QStringLiteral("; "))));
         form.unload();
     }
 }
@@ -328,7 +328,7 @@ void TestDesktop::everyFormFitsTheScreen()
     pq::ui::ChildForm &form = open(window);
     QWidget *area = main.mdiArea()->viewport();
     QVERIFY2(area->rect().contains(form.frame()->geometry()),
-             qPrintable(QStringLiteral("%1 in %2x%3").arg(QDebug::toString(form.frame()->geometry())).arg(area->width()).arg(area->height())));
+             qPrintable(QDebug::toString(form.frame()->geometry()) + QDebug::toString(area->size())));
 
     auto *scroller = qobject_cast<QAbstractScrollArea *>(form.form()->parentWidget()->parentWidget());
     QVERIFY(scroller);

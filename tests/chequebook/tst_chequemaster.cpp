@@ -409,11 +409,13 @@ void TestChequeMaster::designerShowsLongTextsWhole()
     addBank({QStringLiteral("Alpha Bank"), 72, ChequeLayout::defaults(), QString(),
              QStringLiteral("For Alpha Traders and Exporters Private Limited"), QStringLiteral("Authorised Signatory")});
     open();
+    // Shown whole when the caret moves from the end to the start without the text scrolling.
     const auto whole = [](QLineEdit *box) {
+        const auto caret = [box] { return box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(); };
         box->end(false);
-        const int end = box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        const int end = caret();
         box->home(false);
-        return end - box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x() >= box->fontMetrics().horizontalAdvance(box->text()) - 1;
+        return end - caret() >= box->fontMetrics().horizontalAdvance(box->text()) - 1;
     };
     QVERIFY(whole(designer()->forBox()));
     QVERIFY(whole(designer()->signatureBox()));
