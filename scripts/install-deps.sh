@@ -10,6 +10,8 @@ pkgs+=(cups printer-driver-cups-pdf)
 # The sheet reader program: liborcus reads .xlsx, .ods and .csv; libzip reads a package's sizes
 # before it is unpacked.
 pkgs+=(liborcus-dev libzip-dev)
+# A dark desktop for the tests: qt6ct passes its colour scheme to the program.
+pkgs+=(qt6ct)
 for extra in "$@"; do
   case "$extra" in
     bench) pkgs+=(libbenchmark-dev) ;;

@@ -157,7 +157,9 @@ void MDIForm1::createControls()
 
     // F1 in any of the program's windows shows how to use it.
     auto *help = new QShortcut(QKeySequence::HelpContents, window, nullptr, nullptr, Qt::ApplicationShortcut);
-    connect(help, &QShortcut::activated, this, [this] { UsageHelp::show(m_window); });
+    connect(help, &QShortcut::activated, this, [this] {
+        UsageHelp::show(m_window, QRect(m_mdiArea->mapToGlobal(QPoint(0, 0)), m_mdiArea->size()));
+    });
 }
 
 void MDIForm1::unload()

@@ -22,8 +22,10 @@ QString UsageHelp::text()
     return readme.mid(start + 1, end < 0 ? -1 : end - start - 1);
 }
 
-void UsageHelp::show(QWidget *parent)
+void UsageHelp::show(QWidget *parent, const QRect &room)
 {
+    // What a desktop's title bar takes above a window.
+    constexpr int TitleRoom = 40;
     static QPointer<QTextBrowser> window;
     if (!window) {
         window = new QTextBrowser(parent);
@@ -33,7 +35,14 @@ void UsageHelp::show(QWidget *parent)
         window->setAccessibleName(window->windowTitle());
         window->setOpenExternalLinks(true);
         window->setMarkdown(text());
+        // Over the middle of the forms' area, clear of the toolbar, with room for its title bar.
         window->resize(window->fontMetrics().averageCharWidth() * 90, window->fontMetrics().height() * 36);
+        const QRect inside = room.adjusted(0, TitleRoom, 0, 0);
+        if (inside.isValid()) {
+            QRect place(QPoint(0, 0), window->size().boundedTo(inside.size()));
+            place.moveCenter(inside.center());
+            window->setGeometry(place);
+        }
     }
     window->show();
     window->raise();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -13,7 +14,8 @@ class UsageHelp
 public:
     // The section as Markdown, from its heading to the next one.
     static QString text();
-    static void show(QWidget *parent);
+    // room: where the window may stand, in screen pixels (the main window's area for forms).
+    static void show(QWidget *parent, const QRect &room);
 };
 
 } // namespace pq::app

@@ -1,6 +1,7 @@
 #include "chequebook/ChequeBookList.h"
 
 #include "data/ChequeBooks.h"
+#include "platform/activex/Strings.h"
 #include "platform/core/Error.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
@@ -12,17 +13,55 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QValidator>
 
 namespace pq::chequebook {
 namespace {
 
 enum Column { FirstLeaf, LastLeaf, Received, Used, Spoiled, Free };
 
+// A leaf box takes digits only, and no number past the highest leaf: the register could not hold
+// it. Zero and leading zeros pass while typing ("000101" is how a leaf is shown); the book's own
+// check refuses a leaf 0.
+class LeafValidator final : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &) const override
+    {
+        if (input.isEmpty())
+            return Intermediate;
+        for (const QChar c : input) {
+            if (c < u'0' || c > u'9')
+                return Invalid;
+        }
+        bool ok = false;
+        const qint64 leaf = input.toLongLong(&ok);
+        if (!ok || leaf > data::LeafRules::HighestNumber)
+            return Invalid;
+        return data::LeafRules::isChequeNumber(leaf) ? Acceptable : Intermediate;
+    }
+};
+
+// What the user puts in a one-line box (a paste above all) stays one line, as in the payee.
+class OneLineValidator final : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &pos) const override
+    {
+        activex::strings::toOneLine(input, pos);
+        return Acceptable;
+    }
+};
+
 qint64 leafNumber(const QLineEdit *box, const QString &what)
 {
     bool ok = false;
-    const qint64 leaf = box->text().trimmed().toLongLong(&ok);
-    if (!ok || leaf < 0)
+    const qint64 leaf = box->text().toLongLong(&ok);
+    if (!ok)
         throw Error(QStringLiteral("Enter the %1 as a number.").arg(what));
     return leaf;
 }
@@ -39,19 +78,30 @@ ChequeBookList::ChequeBookList(QWidget *parent) : QGroupBox(QStringLiteral("Cheq
     lstBooks->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstBooks->setSelectionMode(QAbstractItemView::SingleSelection);
     lstBooks->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Arrows move through the books; Tab goes on to the next control.
+    lstBooks->setTabKeyNavigation(false);
     lstBooks->verticalHeader()->hide();
     lstBooks->horizontalHeader()->setStretchLastSection(true);
     for (int c = 0; c < lstBooks->columnCount(); ++c)
         lstBooks->setColumnWidth(c, twips::toPixelsX(c <= Received ? 1000 : 700));
     connect(lstBooks, &QTableWidget::itemSelectionChanged, this, [this] { run([this] { bookChosen(); }); });
 
-    const auto label = [this](const char *text, double left, double top) {
+    // Each box is reached by its caption's access key.
+    const auto label = [this](const char *text, double left, double top, QWidget *buddy) {
         auto *l = new QLabel(QString::fromLatin1(text), this);
         twips::place(l, left, top, 900, 255);
+        l->setBuddy(buddy);
     };
     const auto box = [this](QPointer<QLineEdit> &member, double left, double top, double width) {
         member = new QLineEdit(this);
         twips::place(member, left, top, width, 315);
+    };
+    const auto leafBox = [&](QPointer<QLineEdit> &member, double left, double top, double width) {
+        box(member, left, top, width);
+        member->setValidator(new LeafValidator(member));
+        connect(member, &QLineEdit::inputRejected, this, [this] {
+            ui::msgBox(data::LeafRules::numberRangeText(), ui::MsgButtons::Ok, ui::MsgIcon::Critical, window());
+        });
     };
     const auto button = [this](QPointer<QPushButton> &member, const char *caption, double left, double top,
                                void (ChequeBookList::*step)()) {
@@ -59,22 +109,24 @@ ChequeBookList::ChequeBookList(QWidget *parent) : QGroupBox(QStringLiteral("Cheq
         twips::place(member, left, top, 1215, 315);
         connect(member, &QPushButton::clicked, this, [this, step] { run([this, step] { (this->*step)(); }); });
     };
-    label("First Leaf :", 5520, 300);
-    box(txtFirstLeaf, 6420, 240, 1095);
-    label("Last Leaf :", 7620, 300);
-    box(txtLastLeaf, 8520, 240, 1095);
-    label("Received :", 5520, 660);
+    leafBox(txtFirstLeaf, 6420, 240, 1095);
+    label("Fir&st Leaf :", 5520, 300, txtFirstLeaf);
+    leafBox(txtLastLeaf, 8520, 240, 1095);
+    label("Las&t Leaf :", 7620, 300, txtLastLeaf);
     dtpReceived = new ui::DatePicker(this, true);
     twips::place(dtpReceived, 6420, 600, 1515, 315);
     dtpReceived->setNoDate();
+    // A label gives the focus only to a control that takes it: the picker passes it on.
+    label("Rece&ived :", 5520, 660, dtpReceived->focusProxy());
     button(cmdAddBook, "Add Boo&k", 5520, 990, &ChequeBookList::addBook);
     button(cmdChangeBook, "C&hange Book", 6780, 990, &ChequeBookList::changeBook);
     button(cmdDeleteBook, "Delete B&ook", 8040, 990, &ChequeBookList::deleteBook);
     button(cmdReport, "&Report", 9720, 240, &ChequeBookList::printReport);
-    label("Leaf :", 5520, 1410);
-    box(txtLeaf, 6000, 1350, 900);
-    label("Reason :", 7020, 1410);
+    leafBox(txtLeaf, 6000, 1350, 900);
+    label("Lea&f :", 5520, 1410, txtLeaf);
     box(txtReason, 7740, 1350, 1860);
+    txtReason->setValidator(new OneLineValidator(txtReason));
+    label("Reaso&n :", 7020, 1410, txtReason);
     button(cmdSpoilLeaf, "S&poil Leaf", 9720, 1350, &ChequeBookList::spoilLeaf);
 }
 
@@ -118,9 +170,11 @@ void ChequeBookList::refresh()
     }
 }
 
-int ChequeBookList::chosenBookId() const
+int ChequeBookList::chosenBookId()
 {
     const QList<QTableWidgetItem *> chosen = lstBooks->selectedItems();
+    if (chosen.isEmpty())
+        ui::msgBox(QStringLiteral("Select Cheque Book"), ui::MsgButtons::Ok, ui::MsgIcon::Critical, window());
     return chosen.isEmpty() ? 0 : chosen.first()->data(Qt::UserRole).toInt();
 }
 
@@ -153,8 +207,10 @@ void ChequeBookList::addBook()
 
 void ChequeBookList::changeBook()
 {
+    if (!m_connection)
+        return;
     const int bookId = chosenBookId();
-    if (!m_connection || bookId == 0)
+    if (bookId == 0)
         return;
     data::ChequeBook book;
     book.bookId = bookId;
@@ -168,8 +224,10 @@ void ChequeBookList::changeBook()
 
 void ChequeBookList::deleteBook()
 {
+    if (!m_connection)
+        return;
     const int bookId = chosenBookId();
-    if (!m_connection || bookId == 0)
+    if (bookId == 0)
         return;
     if (ui::msgBox(QStringLiteral("Delete Cheque Book"), ui::MsgButtons::YesNo, ui::MsgIcon::None, window())
         != ui::MsgAnswer::Yes)

@@ -47,7 +47,8 @@ public:
 private:
     void refresh();
     void bookChosen();
-    int chosenBookId() const;
+    // The book selected in the list; 0, after saying so, when none is.
+    int chosenBookId();
     void addBook();
     void changeBook();
     void deleteBook();

@@ -14,6 +14,8 @@
 #include <QMouseEvent>
 #include <QRubberBand>
 #include <QScopeGuard>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace pq::chequebook {
 namespace {
@@ -31,6 +33,17 @@ void setBackground(QWidget *widget, const QColor &color)
     palette.setColor(widget->backgroundRole(), color);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+}
+
+// What stands on the cheque is printed in black on the leaf: a dark desktop changes none of it.
+void onTheCheque(QWidget *widget, const QColor &background = QColor())
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::Text, Qt::black);
+    widget->setPalette(palette);
+    if (background.isValid())
+        setBackground(widget, background);
 }
 
 constexpr std::array<Qt::CursorShape, DesignerModel::HandleCount + 1> HandleCursors{
@@ -83,10 +96,12 @@ QLabel *LayoutDesigner::addLabel(DesignerItem item, const char *name, const QStr
     return label;
 }
 
-QLineEdit *LayoutDesigner::addTextBox(DesignerItem item, const char *name, const QString &text)
+QLineEdit *LayoutDesigner::addTextBox(DesignerItem item, const char *name, const QString &text, const QString &readName)
 {
     auto *box = new QLineEdit(text, this);
     addWidget(item, box, name);
+    // A screen reader names the box for its item, not for the bar or element that stands beside it.
+    box->setAccessibleName(readName);
     return box;
 }
 
@@ -105,12 +120,16 @@ void LayoutDesigner::createWidgets()
     const QFont plain = ui::formFont("MS Sans Serif", 8.25);
     for (auto [item, name, caption] : {std::tuple{Item::PayPre, "lblPayPre", "Pay"},
                                        std::tuple{Item::RupeesPre, "lblRupeesPre", "Currency"},
-                                       std::tuple{Item::Issue, "lblIssue", "Issue"}})
-        addLabel(item, name, QLatin1String(caption))->setFont(plain);
+                                       std::tuple{Item::Issue, "lblIssue", "Issue"}}) {
+        QLabel *companion = addLabel(item, name, QLatin1String(caption));
+        companion->setFont(plain);
+        onTheCheque(companion);
+    }
     widget(Item::Issue)->hide();
-    QLineEdit *currSign = addTextBox(Item::CurrSign, "txtCurrSign", QString());
+    QLineEdit *currSign = addTextBox(Item::CurrSign, "txtCurrSign", QString(), QStringLiteral("Currency Sign"));
     currSign->setAlignment(Qt::AlignRight);
     currSign->setFont(plain);
+    onTheCheque(currSign);
     currSign->hide();
 
     const QFont bold = ui::formFont("MS Sans Serif", 8.25, true);
@@ -131,7 +150,7 @@ void LayoutDesigner::createWidgets()
         QLabel *label = addLabel(item, name, QLatin1String(caption));
         label->setFont(bold);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        setBackground(label, lightGrey);
+        onTheCheque(label, lightGrey);
         label->installEventFilter(this);
     }
     widget(Item::Payes)->setFont(ui::formFont("MS Sans Serif", 8.25, true, true));
@@ -143,13 +162,15 @@ void LayoutDesigner::createWidgets()
 
     for (auto [item, name, text] : {std::tuple{Item::For, "txtFor", "For"},
                                     std::tuple{Item::Signature, "txtSignature", "Signature"}}) {
-        QLineEdit *box = addTextBox(item, name, QLatin1String(text));
+        QLineEdit *box = addTextBox(item, name, QLatin1String(text), QLatin1String(text));
         box->setFont(bold);
         box->setCursor(Qt::PointingHandCursor);
-        setBackground(box, Qt::white);
+        onTheCheque(box, Qt::white);
         box->installEventFilter(this);
+        connect(box, &QLineEdit::textChanged, this, [this, item = item] { report([this, item] { fitText(item); }); });
     }
-    QLineEdit *accountNo = addTextBox(Item::AccountNo, "txtAccountNo", QStringLiteral("Account No"));
+    QLineEdit *accountNo = addTextBox(Item::AccountNo, "txtAccountNo", QStringLiteral("Account No"),
+                                       QStringLiteral("Account No"));
     accountNo->setFont(bold);
     setBackground(accountNo, ui::oleColor(0x8000000F));
     accountNo->hide();
@@ -161,7 +182,8 @@ void LayoutDesigner::createWidgets()
     for (auto [item, name, cursor] : {std::tuple{Item::RightBar, "lblChequeWidth", Qt::SizeHorCursor},
                                       std::tuple{Item::BottomBar, "lblChequeHeight", Qt::SizeVerCursor}}) {
         QLabel *bar = addLabel(item, name, QStringLiteral("    1"));
-        setBackground(bar, Qt::black);
+        // Its caption, black on black, is not to be seen.
+        onTheCheque(bar, Qt::black);
         bar->setCursor(cursor);
         bar->installEventFilter(this);
     }
@@ -246,6 +268,24 @@ void LayoutDesigner::report(const std::function<void()> &step)
 void LayoutDesigner::refreshCheque()
 {
     report([this] { m_model.refreshCheque(); });
+    sync();
+}
+
+void LayoutDesigner::fitText(DesignerItem item)
+{
+    // A text longer than its box widens the box, so that it shows whole, as it prints.
+    auto *box = static_cast<QLineEdit *>(widget(item));
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
+    // The box's own margins and the caret, as it measures itself.
+    constexpr int Margins = 2 * 2 + 1;
+    const QSize text(box->fontMetrics().horizontalAdvance(box->text()) + Margins, box->height());
+    const int pixels = box->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, box).width();
+    const float needed = float(twips::fromPixelsX(pixels));
+    if (needed <= m_model.rect(item).width)
+        return;
+    m_model.setWidth(item, needed);
     sync();
 }
 

@@ -72,9 +72,10 @@ protected:
 private:
     void createWidgets();
     QLabel *addLabel(DesignerItem item, const char *name, const QString &caption);
-    QLineEdit *addTextBox(DesignerItem item, const char *name, const QString &text);
+    QLineEdit *addTextBox(DesignerItem item, const char *name, const QString &text, const QString &readName);
     void addWidget(DesignerItem item, QWidget *widget, const char *name);
     void ensureHandleWidgets();
+    void fitText(DesignerItem item);
     // Places every widget where the model has it.
     void sync();
     void report(const std::function<void()> &step);

@@ -28,7 +28,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 
 namespace pq::chequebook {
 
@@ -46,8 +45,9 @@ frmChequeMaster &frmChequeMaster::instance()
 }
 
 frmChequeMaster::frmChequeMaster()
-    // Taller than the designer alone: the bank's cheque books stand under it.
-    : DataForm(QStringLiteral("Cheque Book"), 11190, 9000, 0x00FFFFFF)
+    // Taller than the designer alone: the bank's cheque books stand under it. The desktop's window
+    // colour, white on a light desktop, so that the form's captions read on a dark one too.
+    : DataForm(QStringLiteral("Cheque Book"), 11190, 9000, 0x80000005)
 {
 }
 
@@ -112,6 +112,7 @@ void frmChequeMaster::createControls(QWidget *form)
     txtDatePitch = new QSpinBox(Frame1);
     txtDatePitch->setRange(100, 1000);
     txtDatePitch->setToolTip(QStringLiteral("Box pitch in twips"));
+    txtDatePitch->setAccessibleName(txtDatePitch->toolTip());
     twips::place(txtDatePitch, 0, 0, 735, 285);
     const auto restyle = [this] { guarded([this] { RefreshCheque(); }); };
     connect(cmbDateStyle, &QComboBox::currentIndexChanged, this, restyle);
@@ -188,6 +189,8 @@ void frmChequeMaster::RefreshCheque()
     // The boxes of a boxed date from the date element's place, the pitch box after them.
     const TwipRect date = Frame1->model().rect(DesignerModel::element(LayoutItem::Date));
     const printing::DateStyle style = dateStyle();
+    // Today's date as this bank's cheques carry it.
+    Frame1->dateLabel()->setText(style.text(ui::today()));
     picDateBoxes->setVisible(style.isBoxed());
     txtDatePitch->setVisible(style.isBoxed());
     if (style.isBoxed()) {
@@ -239,7 +242,6 @@ void frmChequeMaster::ClearField()
         Frame1->accountNoBox()->clear();
         Frame1->signatureBox()->clear();
         Frame1->clearLayout();
-        Frame1->dateLabel()->setText(QLocale::system().toString(ui::today(), QLocale::ShortFormat));
         showDateStyle(printing::DateStyle());
         RefreshCheque();
         lstChequeBooks->showBank(nullptr, 0, QString());

@@ -16,10 +16,12 @@
 #include "wording/LabelTextMeasurer.h"
 
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStyle>
 
 #include <atomic>
 #include <chrono>
@@ -31,6 +33,7 @@ namespace pq::exchange {
 namespace {
 
 constexpr int BankNameColumn = 0;
+constexpr int PayeeNameColumn = 3;
 
 // Reads the file on a thread of its own while the window shows the progress, with Cancel; the
 // sheet, or nullptr when the clerk cancelled.
@@ -98,6 +101,18 @@ void frmImport::createControls(QWidget *form)
         // The sheet's values can be put right in the list; the marks are the import's own.
         TDBGrid1->setColumnEditable(c, c < 5);
     }
+    // Every column in view: a number, date or mark as wide as its longest value or its caption,
+    // the two names sharing the rest.
+    QHeaderView *header = TDBGrid1->horizontalHeader();
+    const int margins = 4 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (const auto &[column, longest] : {std::pair{1, "2147483647"}, std::pair{2, "31/12/2026"},
+                                          std::pair{4, "99,99,99,999.00"}, std::pair{5, ""}, std::pair{6, ""}}) {
+        const int caption = header->fontMetrics().horizontalAdvance(TDBGrid1->caption(column));
+        const int value = TDBGrid1->fontMetrics().horizontalAdvance(QLatin1String(longest));
+        header->resizeSection(column, std::max(caption, value) + margins);
+    }
+    for (int c : {BankNameColumn, PayeeNameColumn})
+        header->setSectionResizeMode(c, QHeaderView::Stretch);
     connect(TDBGrid1, &grid::DataGrid::errorOccurred, this, [this](const QString &description) {
         ui::msgBox(description, ui::MsgButtons::Ok, ui::MsgIcon::None, this->form());
     });

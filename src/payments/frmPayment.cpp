@@ -95,6 +95,15 @@ void setBackColor(QWidget *widget, quint32 color)
     widget->setAutoFillBackground(true);
 }
 
+// Twips between "Cheque Date :" and its picker.
+constexpr float DateCaptionGap = 120;
+
+// Where "Amount" starts: just right of its box, or just left of it where the leaf ends there.
+float amountCaptionLeft(const TwipRect &amount, float captionWidth, float leafWidth)
+{
+    return amount.right() + captionWidth <= leafWidth ? amount.right() : amount.left - captionWidth;
+}
+
 // Pixels an amount box needs to show the largest amount whole.
 int widestAmountWidth(const ZelTextHost &box)
 {
@@ -323,6 +332,10 @@ void frmPayment::createPreview(QWidget *page)
     const auto label = [this](QPointer<QLabel> &l, const char *caption, const TwipRect &rect, bool autoSize) {
         l = new QLabel(Frame1);
         place(l, rect);
+        // Printed on the leaf in black: a dark desktop does not change the cheque's colours.
+        QPalette ink = l->palette();
+        ink.setColor(QPalette::WindowText, Qt::black);
+        l->setPalette(ink);
         if (autoSize)
             setCaption(l, QString::fromLatin1(caption));
         else
@@ -335,6 +348,8 @@ void frmPayment::createPreview(QWidget *page)
     label(lblChequeDate, "Cheque Date :", {7560, 240, 0, 0}, true);
     dtpChequeDate = new ui::DatePicker(Frame1, true);
     place(dtpChequeDate, {8700, 180, 1515, 315});
+    // The caption as long as it is measured: apart from the picker, as a bank's layout puts it.
+    moveTo(lblChequeDate, 8700 - twipRect(lblChequeDate).width - DateCaptionGap, 240);
     label(lblPay1, "Pay1 :", {480, 720, 0, 0}, true);
     cmbPay1 = new AutoComboHost(Frame1, {{QStringLiteral("Text"), QString()}, {QStringLiteral("AutoFillOpt"), true}});
     place(cmbPay1, {1020, 660, 5535, 315});
@@ -343,6 +358,8 @@ void frmPayment::createPreview(QWidget *page)
     // Filled only by splitting the payee.
     cmbPay2->setEnabled(false);
     checkBox(lblBanner, "***********", {9060, 1140, 975, 195}, true);
+    // Its caption is the strike-out itself, which says nothing when read aloud.
+    lblBanner->setAccessibleName(QStringLiteral("Strike out Bearer"));
 
     label(lblRupees1pre, "Currency :", {300, 1560, 675, 195}, false);
     for (QPointer<QLabel> *line : {&lblRupees1, &lblRupees2}) {
@@ -359,7 +376,9 @@ void frmPayment::createPreview(QWidget *page)
     place(txtAmount, {8520, 1620, 1575, 315});
     // Wide enough for the largest amount in its widest grouping; only its place is printed.
     setWidth(txtAmount, std::max(twipRect(txtAmount).width, float(twips::fromPixelsX(widestAmountWidth(*txtAmount)))));
-    label(lblAmount, "Amount", {9780, 1680, 615, 195}, false);
+    // Beside the box, which is wider than designed.
+    label(lblAmount, "Amount", {amountCaptionLeft(twipRect(txtAmount), 615, twipRect(imgCheque).width), 1680, 615, 195},
+          false);
     lblAmount->setAlignment(Qt::AlignRight | Qt::AlignTop);
     checkBox(ChkAmount, "", {8640, 1650, 255, 195}, false);
     ChkAmount->hide();
@@ -608,9 +627,9 @@ void frmPayment::applyLayout(const Recordset &bank)
             setWidth(control, number(ChequeLayout::endXColumn(item)) - left);
         return twipRect(control);
     };
-    // A caption left of its control, the given distance lower.
-    const auto captionBefore = [this](QWidget *caption, const TwipRect &control, float down) {
-        moveTo(caption, control.left - twipRect(caption).width, control.top + down);
+    // A caption left of its control, the given distance lower, and apart from it by gap.
+    const auto captionBefore = [this](QWidget *caption, const TwipRect &control, float down, float gap = 0) {
+        moveTo(caption, control.left - twipRect(caption).width - gap, control.top + down);
     };
 
     TwipRect picture = twipRect(imgCheque);
@@ -618,14 +637,15 @@ void frmPayment::applyLayout(const Recordset &bank)
     picture.width = number(column("ChequeWidth"));
     place(imgCheque, picture);
     startAt(chkPayesAC, LayoutItem::Payes);
-    captionBefore(lblChequeDate, startAt(dtpChequeDate, LayoutItem::Date), 60);
+    // Clear of the picker's tick and of the boxes printed on the leaf where the date goes.
+    captionBefore(lblChequeDate, startAt(dtpChequeDate, LayoutItem::Date), 60, DateCaptionGap);
     captionBefore(lblPay1, startAt(cmbPay1, LayoutItem::Pay1), 60);
     startAt(cmbPay2, LayoutItem::Pay2);
     startAt(lblBanner, LayoutItem::Barrer);
     captionBefore(lblRupees1pre, startAt(lblRupees1, LayoutItem::Rupees1), 60);
     startAt(lblRupees2, LayoutItem::Rupees2);
     const TwipRect amount = startAt(txtAmount, LayoutItem::Amount);
-    moveTo(lblAmount, amount.right(), amount.top + 60);
+    moveTo(lblAmount, amountCaptionLeft(amount, twipRect(lblAmount).width, picture.width), amount.top + 60);
     moveTo(ChkAmount, amount.left - twipRect(ChkAmount).width, twipRect(lblAmount).top);
     startAt(lblAccountNo, LayoutItem::AccountNo);
     setCaption(lblAccountNo, bank.value(column("AccountNo")).toString());
@@ -786,7 +806,9 @@ bool frmPayment::finishTyping()
 void frmPayment::notOverChanged()
 {
     setCaption(lblNotoversize, txtNotOver->text());
-    setWidth(txtNotOver, twipRect(lblNotoversize).width + 300);
+    // The box keeps room for a few more digits than it holds: empty, it is still one to type in.
+    constexpr float TypingRoom = 900;
+    setWidth(txtNotOver, twipRect(lblNotoversize).width + TypingRoom);
 }
 
 void frmPayment::ClearField()

@@ -7,15 +7,20 @@
 #include "app/UsageHelp.h"
 #include "app/frmAbout.h"
 #include "chequebook/frmChequeMaster.h"
+#include "controls/host/AutoComboHost.h"
 #include "currency/frmCurrencyMaster.h"
 #include "exchange/frmImport.h"
 #include "payments/frmPayment.h"
 #include "platform/ui/ReadableText.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSettings>
+#include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -80,15 +85,35 @@ QStringList faintCaptions(QWidget *window)
     QStringList faint;
     for (QWidget *widget : window->findChildren<QWidget *>()) {
         QString text;
-        if (auto *label = qobject_cast<QLabel *>(widget))
+        QRect area = widget->rect();
+        QColor ink = widget->palette().color(widget->foregroundRole());
+        if (auto *label = qobject_cast<QLabel *>(widget)) {
             text = label->text();
-        else if (qobject_cast<QCheckBox *>(widget))
+        } else if (qobject_cast<QCheckBox *>(widget)) {
             text = static_cast<QCheckBox *>(widget)->text();
+        } else if (auto *box = qobject_cast<QLineEdit *>(widget)) {
+            text = box->text();
+            ink = box->palette().color(QPalette::Text);
+        } else if (auto *frame = qobject_cast<QGroupBox *>(widget)) {
+            // The caption in the frame's edge, in the palette's window text (as the Fusion style
+            // paints it, whatever the style's hint says).
+            QStyleOptionGroupBox option;
+            option.initFrom(frame);
+            option.text = text = frame->title();
+            option.textAlignment = frame->alignment();
+            option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+            area = frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
+            ink = frame->palette().color(QPalette::WindowText);
+        } else {
+            continue;
+        }
+        // A caption in its own background's colour is not there to be read (the designer's bars).
+        if (widget->autoFillBackground() && widget->palette().color(widget->backgroundRole()) == ink)
+            continue;
         if (text.trimmed().isEmpty() || !widget->isVisible())
             continue;
-        const QRect rect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+        const QRect rect(widget->mapTo(window, area.topLeft()), area.size());
         const QColor back = commonColor(shown, rect);
-        const QColor ink = widget->palette().color(widget->foregroundRole());
         // A disabled caption may be dimmed, as the desktop dims it, but must still show.
         if (pq::ui::contrastRatio(ink, back) < (widget->isEnabled() ? 3.0 : 1.5))
             faint.append(QStringLiteral("\"%1\" %2 on %3").arg(text, ink.name(), back.name()));
@@ -110,8 +135,14 @@ private slots:
     void windowAndTabComeBackOnTheNextStart();
     void captionsReadOnADarkPalette_data();
     void captionsReadOnADarkPalette();
+    void desktopDarkSchemeReachesTheForms();
+    void everyFormFitsTheScreen_data();
+    void everyFormFitsTheScreen();
 
 private:
+    // Opens a form by its toolbar button, on its details tab for "Payment Details".
+    pq::ui::ChildForm &open(const QString &window);
+
     QTemporaryDir m_settings;
     pq::ui::ChildForm *m_open = nullptr;
 };
@@ -151,6 +182,11 @@ void TestDesktop::f1ShowsHowToUseTheProgram()
     for (const char *part : {"Cheque Book", "Currency Master", "Payment", "Import", "About Us"})
         QVERIFY2(text.contains(QLatin1String(part)), part);
     QVERIFY(!text.contains(QLatin1String("scripts/test.sh"))); // the set-up is not for the clerk
+    // Over the forms' area, never over the toolbar or off the screen's corner.
+    QWidget *toolbar = MDIForm1::instance().Toolbar1;
+    QWidget *area = MDIForm1::instance().mdiArea();
+    QVERIFY(help->geometry().top() > toolbar->mapToGlobal(QPoint(0, toolbar->height())).y());
+    QVERIFY(QRect(area->mapToGlobal(QPoint(0, 0)), area->size()).contains(help->geometry()));
     help->close();
 
     // From inside a form too.
@@ -188,15 +224,12 @@ void TestDesktop::windowAndTabComeBackOnTheNextStart()
 void TestDesktop::captionsReadOnADarkPalette_data()
 {
     QTest::addColumn<QString>("window");
-    for (const char *window : {"About", "Currency Master", "Cheque Book", "Payment Details", "Import"})
+    for (const char *window : {"About", "Currency Master", "Cheque Book", "Payment Details", "Payment being added", "Import"})
         QTest::newRow(window) << QString::fromLatin1(window);
 }
 
-void TestDesktop::captionsReadOnADarkPalette()
+pq::ui::ChildForm &TestDesktop::open(const QString &window)
 {
-    QFETCH(QString, window);
-    const QPalette light = QApplication::palette();
-    QApplication::setPalette(darkPalette());
     MDIForm1 &main = MDIForm1::instance();
     pq::ui::ChildForm *form = nullptr;
     QAbstractButton *button = nullptr;
@@ -212,17 +245,114 @@ void TestDesktop::captionsReadOnADarkPalette()
         form = &pq::payments::frmPayment::instance(), button = main.cmdPayment;
     formtest::openFromToolbar(button, *form);
     m_open = form;
-    if (window == QLatin1String("Payment Details")) {
-        QTabBar *tabs = pq::payments::frmPayment::instance().sstab1->tabBar();
+    if (window.startsWith(QLatin1String("Payment "))) {
+        auto &payment = pq::payments::frmPayment::instance();
+        QTabBar *tabs = payment.sstab1->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        // The cheque laid out by the bank's layout, its texts on the leaf.
+        if (window.endsWith(QLatin1String("added"))) {
+            formtest::click(payment.cmdAdd);
+            formtest::choose(payment.cmbBankName, QStringLiteral("State"));
+        }
     }
+    return *form;
+}
+
+void TestDesktop::captionsReadOnADarkPalette()
+{
+    QFETCH(QString, window);
+    // The designer shows the bank's own texts on the cheque.
+    addBank({QStringLiteral("State Bank"), pq::data::HomeCurrencyId, pq::chequebook::ChequeLayout::defaults(),
+             QStringLiteral("001234567"), QStringLiteral("For Traders"), QStringLiteral("Authorised Signatory")});
+    // A new palette reaches the widgets through the event loop.
+    const auto setPalette = [](const QPalette &palette) {
+        QApplication::setPalette(palette);
+        QCoreApplication::processEvents();
+    };
+    const QPalette light = QApplication::palette();
+    setPalette(darkPalette());
+    pq::ui::ChildForm *form = &open(window);
     const QStringList dark = faintCaptions(form->form());
 
     // Back to light while the form is open: the captions follow.
-    QApplication::setPalette(light);
+    setPalette(light);
     const QStringList lightAgain = faintCaptions(form->form());
+    // A payment being typed is given up as the clerk gives it up.
+    if (window.endsWith(QLatin1String("added")))
+        formtest::click(pq::payments::frmPayment::instance().cmdClear);
     QVERIFY2(dark.isEmpty(), qPrintable(dark.join(QStringLiteral("; "))));
     QVERIFY2(lightAgain.isEmpty(), qPrintable(lightAgain.join(QStringLiteral("; "))));
+}
+
+// The desktop's own dark colours, as qt6ct gives them, reach the program and every caption reads.
+void TestDesktop::desktopDarkSchemeReachesTheForms()
+{
+    if (qgetenv("QT_QPA_PLATFORMTHEME") != "qt6ct")
+        QSKIP("Runs under qt6ct's dark colour scheme: test_desktop_qt6ct");
+    addBank({QStringLiteral("State Bank"), pq::data::HomeCurrencyId, pq::chequebook::ChequeLayout::defaults(),
+             QStringLiteral("001234567"), QStringLiteral("For Traders"), QStringLiteral("Authorised Signatory")});
+    const QColor window = QApplication::palette().color(QPalette::Window);
+    QVERIFY2(window.lightness() < 100, qPrintable(window.name()));
+    QVERIFY(MDIForm1::instance().window()->palette().color(QPalette::Window) == window);
+    for (const char *name : {"About", "Currency Master", "Cheque Book", "Payment Details", "Import"}) {
+        pq::ui::ChildForm &form = open(QString::fromLatin1(name));
+        const QStringList faint = faintCaptions(form.form());
+        QVERIFY2(faint.isEmpty(), qPrintable(QLatin1String(name) + QStringLiteral(": ") + faint.join(QStringLiteral("; "))));
+        form.unload();
+    }
+}
+
+void TestDesktop::everyFormFitsTheScreen_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<double>("scale");
+    for (const char *window : {"About", "Currency Master", "Cheque Book", "Payment Details", "Import"}) {
+        QTest::addRow("%s, 1024x768", window) << QString::fromLatin1(window) << QSize(1024, 768) << 1.0;
+        QTest::addRow("%s, 1366x768 at 1.5", window) << QString::fromLatin1(window) << QSize(1366, 768) << 1.5;
+    }
+}
+
+// On a small screen, or one whose desktop scales everything up, each form opens wholly inside the
+// main window, title bar and all; what does not fit scrolls, and Tab brings every control into view.
+void TestDesktop::everyFormFitsTheScreen()
+{
+    QFETCH(QString, window);
+    QFETCH(QSize, screen);
+    QFETCH(double, scale);
+    MDIForm1 &main = MDIForm1::instance();
+    main.window()->showNormal();
+    // A scale factor keeps twips per pixel and shrinks the screen in the program's pixels.
+    main.window()->setGeometry(QRect(QPoint(0, 0), (QSizeF(screen) / scale).toSize()));
+    QCoreApplication::processEvents();
+    pq::ui::ChildForm &form = open(window);
+    QWidget *area = main.mdiArea()->viewport();
+    QVERIFY2(area->rect().contains(form.frame()->geometry()),
+             qPrintable(QDebug::toString(form.frame()->geometry()) + QDebug::toString(area->size())));
+
+    auto *scroller = qobject_cast<QAbstractScrollArea *>(form.form()->parentWidget()->parentWidget());
+    QVERIFY(scroller);
+    // Into the form, as a user goes in from the toolbar.
+    for (int i = 0; i < 20 && !form.form()->isAncestorOf(QApplication::focusWidget()); ++i)
+        formtest::press(Qt::Key_Tab);
+    QWidget *first = QApplication::focusWidget();
+    QVERIFY(first && form.form()->isAncestorOf(first));
+    QWidget *focused = first;
+    int steps = 0;
+    do {
+        QVERIFY2(form.form()->isAncestorOf(focused), focused ? focused->metaObject()->className() : "nothing");
+        const QRect shown(focused->mapTo(scroller->viewport(), QPoint(0, 0)), focused->size());
+        const QRect view = scroller->viewport()->rect();
+        // A list larger than the view shows as much of itself as there is room for.
+        const bool fits = shown.width() <= view.width() && shown.height() <= view.height();
+        QVERIFY2(fits ? view.contains(shown) : view.intersected(shown).size() == shown.size().boundedTo(view.size()),
+                 qPrintable(QStringLiteral("%1 at %2").arg(QString::fromLatin1(focused->metaObject()->className()),
+                                                          QDebug::toString(shown))));
+        formtest::press(Qt::Key_Tab);
+        focused = QApplication::focusWidget();
+    } while (focused != first && ++steps < 200);
+    QVERIFY(steps < 200);
+    main.window()->showMaximized();
 }
 
 QTEST_MAIN(TestDesktop)

@@ -11,9 +11,11 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Twips.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -68,7 +70,7 @@ private slots:
     void registeredButtonOpensItsForm();
     void formWhoseControlsFailOpensAgainCleanly();
     void centerChildOpensOnceAndRecentres();
-    void formLargerThanTheClientAreaGetsANegativePlace();
+    void formLargerThanTheClientAreaScrolls();
     void closingTheMainWindowUnloadsEveryChild_data();
     void closingTheMainWindowUnloadsEveryChild();
     void aboutBox();
@@ -253,13 +255,25 @@ void TestMainWindow::centerChildOpensOnceAndRecentres()
     form.unload();
 }
 
-void TestMainWindow::formLargerThanTheClientAreaGetsANegativePlace()
+// Its title bar and buttons stay on the screen; the form scrolls inside.
+void TestMainWindow::formLargerThanTheClientAreaScrolls()
 {
     ProbeForm big(30000, 20000);
     CenterChild(big);
-    QVERIFY(big.left() < 0);
-    QVERIFY(big.top() < 0);
-    QVERIFY((big.frame()->geometry().center() - clientCentre()).manhattanLength() <= 2);
+    QWidget *area = main().mdiArea()->viewport();
+    QCOMPARE(big.frame()->geometry(), area->rect());
+    auto *scroller = qobject_cast<QAbstractScrollArea *>(big.form()->parentWidget()->parentWidget());
+    QVERIFY(scroller);
+    QVERIFY(scroller->horizontalScrollBar()->isVisible() && scroller->verticalScrollBar()->isVisible());
+    QCOMPARE(big.form()->size(), QSize(pq::twips::toPixelsX(30000), pq::twips::toPixelsY(20000)));
+
+    // A form that fits is shown whole, with no scroll bar.
+    ProbeForm small(6000, 4000);
+    CenterChild(small);
+    auto *whole = qobject_cast<QAbstractScrollArea *>(small.form()->parentWidget()->parentWidget());
+    QVERIFY(!whole->horizontalScrollBar()->isVisible() && !whole->verticalScrollBar()->isVisible());
+    QCOMPARE(whole->viewport()->size(), small.form()->size());
+    small.unload();
     big.unload();
 }
 

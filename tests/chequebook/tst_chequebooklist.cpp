@@ -10,6 +10,7 @@
 #include "platform/ui/GraphicalButton.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,6 +49,12 @@ QStringList row(int r)
     for (int c = 0; c < books().lstBooks->columnCount(); ++c)
         texts << books().lstBooks->item(r, c)->text();
     return texts;
+}
+
+void paste(const QString &text)
+{
+    QApplication::clipboard()->setText(text);
+    press(Qt::Key_V, Qt::ControlModifier);
 }
 
 void clickRow(int r)
@@ -140,6 +147,102 @@ private slots:
         QCOMPARE(books().lstBooks->rowCount(), 0);
         click(form().cmdClear);
         QVERIFY(books().isEnabled());
+    }
+
+    // A leaf is refused as it is typed or pasted when no cheque could carry its number; what is
+    // typed up to then stays.
+    void leavesOutsideTheRangeAreRefusedAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<int>("refusals");
+        QTest::newRow("highest") << "2147483647" << "" << "2147483647" << 0;
+        QTest::newRow("one past the highest") << "2147483648" << "" << "214748364" << 1;
+        QTest::newRow("64-bit highest pasted") << "" << "9223372036854775807" << "" << 1;
+        QTest::newRow("pasted after digits") << "12" << "99999999999" << "12" << 1;
+        QTest::newRow("minus sign") << "-5" << "" << "5" << 1;
+        QTest::newRow("letter") << "1e5" << "" << "15" << 1;
+        QTest::newRow("leading zeros") << "000101" << "" << "000101" << 0;
+    }
+
+    void leavesOutsideTheRangeAreRefusedAsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, pasted);
+        QFETCH(QString, kept);
+        QFETCH(int, refusals);
+        addBank({QStringLiteral("Alpha Bank")});
+        open();
+        for (QLineEdit *box : {books().txtFirstLeaf.data(), books().txtLastLeaf.data(), books().txtLeaf.data()}) {
+            m_dialogs->clearMessages();
+            for (int i = 0; i < refusals; ++i)
+                m_dialogs->answer(MsgAnswer::Ok);
+            typeInto(box, typed);
+            if (!pasted.isEmpty())
+                paste(pasted);
+            QCOMPARE(box->text(), kept);
+            QCOMPARE(m_dialogs->messageTexts(), QStringList(refusals, "Cheque numbers run from 1 to 2147483647."));
+        }
+    }
+
+    // The ends of the range make a book; a leaf 0 does not, and nothing wraps when shown.
+    void bookAtTheEndsOfTheRange()
+    {
+        addBank({QStringLiteral("Alpha Bank")});
+        open();
+        typeInto(books().txtFirstLeaf, QStringLiteral("0"));
+        typeInto(books().txtLastLeaf, QStringLiteral("0"));
+        m_dialogs->answer(MsgAnswer::Ok);
+        click(books().cmdAddBook);
+        QCOMPARE(m_dialogs->messageTexts(), QStringList{"Leaves must be numbered from 1 to 2147483647."});
+        QCOMPARE(books().lstBooks->rowCount(), 0);
+
+        typeInto(books().txtFirstLeaf, QStringLiteral("2147483600"));
+        typeInto(books().txtLastLeaf, QStringLiteral("2147483647"));
+        click(books().cmdAddBook);
+        QCOMPARE(row(0), (QStringList{"2147483600", "2147483647", "", "0", "0", "48"}));
+    }
+
+    // Change Book and Delete Book without a chosen book say so; Tab and Shift+Tab leave the list
+    // of books; every box has its access key; a pasted reason stays one line.
+    void keptByKeyboard()
+    {
+        addBank({QStringLiteral("Alpha Bank")});
+        open();
+        typeInto(books().txtFirstLeaf, QStringLiteral("1"));
+        typeInto(books().txtLastLeaf, QStringLiteral("25"));
+        click(books().cmdAddBook);
+
+        // The list has no choice once the book is added.
+        QVERIFY(books().lstBooks->selectedItems().isEmpty());
+        m_dialogs->answer(MsgAnswer::Ok);
+        click(books().cmdChangeBook);
+        m_dialogs->answer(MsgAnswer::Ok);
+        click(books().cmdDeleteBook);
+        QCOMPARE(m_dialogs->messageTexts(), (QStringList{"Select Cheque Book", "Select Cheque Book"}));
+        QCOMPARE(row(0), (QStringList{"000001", "000025", "", "0", "0", "25"}));
+
+        clickRow(0);
+        QVERIFY(books().lstBooks->hasFocus());
+        press(Qt::Key_Tab);
+        QVERIFY(!books().lstBooks->hasFocus());
+        clickRow(0);
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(!books().lstBooks->hasFocus());
+
+        const QList<std::pair<Qt::Key, QWidget *>> keys{{Qt::Key_S, books().txtFirstLeaf},
+                                                        {Qt::Key_T, books().txtLastLeaf},
+                                                        {Qt::Key_I, books().dtpReceived},
+                                                        {Qt::Key_F, books().txtLeaf},
+                                                        {Qt::Key_N, books().txtReason}};
+        for (const auto &[key, box] : keys) {
+            press(key, Qt::AltModifier);
+            QVERIFY2(hasFocus(box), qPrintable(QKeySequence(key).toString()));
+        }
+
+        paste(QStringLiteral("Torn\tby the\r\nprinter"));
+        QCOMPARE(books().txtReason->text(), QStringLiteral("Torn by the printer"));
     }
 
     void reportOfEveryBook()

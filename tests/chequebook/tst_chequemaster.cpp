@@ -126,6 +126,9 @@ private slots:
     void loadAndSaveWritesBackTheSameNumbers();
     void designerChangesAreStored();
     void dateStyleAndBoxPitchAreStored();
+    void designerShowsTheDateInTheBanksStyle_data();
+    void designerShowsTheDateInTheBanksStyle();
+    void designerShowsLongTextsWhole();
     void calibrateKeepsTheMeasuredOffsets();
     void saveAsLeavesTheShownBankUnchanged();
     void saveChecks_data();
@@ -230,7 +233,7 @@ void TestChequeMaster::opensFromTheToolbarAsDesigned()
     QCOMPARE(designer()->forBox()->text(), QStringLiteral("Alpha Traders"));
     QCOMPARE(designer()->accountNoBox()->text(), QStringLiteral("AC-9"));
     QCOMPARE(designer()->model().rect(Item::Picture).width, 9876.5f);
-    QCOMPARE(designer()->dateLabel()->text(), QLocale::system().toString(QDate(2024, 3, 15), QLocale::ShortFormat));
+    QCOMPARE(designer()->dateLabel()->text(), QStringLiteral("15/03/2024"));
     // The guide lines at their design places on the grid, starting at the area's edges.
     QCOMPARE(designer()->model().rect(Item::VerticalGuide), (TwipRect{10633, 0, 50, 15105}));
     QCOMPARE(designer()->model().readout(), QStringLiteral("x:217 y:89"));
@@ -366,6 +369,64 @@ void TestChequeMaster::dateStyleAndBoxPitchAreStored()
     open();
     QCOMPARE(form().cmbDateStyle->currentData().toString(), QStringLiteral("DDMMYYYY"));
     QCOMPARE(form().txtDatePitch->value(), 300);
+}
+
+void TestChequeMaster::designerShowsTheDateInTheBanksStyle_data()
+{
+    QTest::addColumn<int>("downs");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("dd/MM/yyyy") << 0 << "15/03/2024";
+    QTest::newRow("dd MMM yyyy") << 3 << "15 Mar 2024";
+    QTest::newRow("MM/dd/yyyy") << 5 << "03/15/2024";
+    QTest::newRow("boxes") << 6 << "15032024";
+}
+
+// Today's date on the picture, as the bank's cheques carry it, as soon as the style is chosen and
+// again when the bank is shown.
+void TestChequeMaster::designerShowsTheDateInTheBanksStyle()
+{
+    QFETCH(int, downs);
+    QFETCH(QString, shown);
+    addBank({QStringLiteral("Alpha Bank")});
+    open();
+    click(form().cmdEdit);
+    click(form().cmbDateStyle);
+    press(Qt::Key_Home);
+    for (int i = 0; i < downs; ++i)
+        press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    QCOMPARE(designer()->dateLabel()->text(), shown);
+    click(form().cmdEdit);
+    form().unload();
+    open();
+    QCOMPARE(designer()->dateLabel()->text(), shown);
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+}
+
+// A "For" line or signature caption longer than its box is shown whole, not its end alone.
+void TestChequeMaster::designerShowsLongTextsWhole()
+{
+    addBank({QStringLiteral("Alpha Bank"), 72, ChequeLayout::defaults(), QString(),
+             QStringLiteral("For Alpha Traders and Exporters Private Limited"), QStringLiteral("Authorised Signatory")});
+    open();
+    // Shown whole when the caret moves from the end to the start without the text scrolling.
+    const auto whole = [](QLineEdit *box) {
+        const auto caret = [box] { return box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(); };
+        box->end(false);
+        const int end = caret();
+        box->home(false);
+        return end - caret() >= box->fontMetrics().horizontalAdvance(box->text()) - 1;
+    };
+    QVERIFY(whole(designer()->forBox()));
+    QVERIFY(whole(designer()->signatureBox()));
+
+    // Typed longer, it grows with the text.
+    click(form().cmdEdit);
+    click(designer()->signatureBox());
+    press(Qt::Key_End);
+    type(QStringLiteral(" of the Firm"));
+    QVERIFY(whole(designer()->signatureBox()));
+    click(form().cmdClear);
 }
 
 void TestChequeMaster::calibrateKeepsTheMeasuredOffsets()

@@ -342,10 +342,14 @@ void TestPayment::bankChoiceAppliesItsLayout()
     // Captions stand left of their controls.
     QCOMPARE(at(form().lblPay1).right(), at(form().cmbPay1).left);
     QCOMPARE(at(form().lblPay1).top, at(form().cmbPay1).top + 60);
-    QCOMPARE(at(form().lblChequeDate).right(), at(form().dtpChequeDate).left);
+    // The date's caption clear of the picker's tick.
+    QCOMPARE(at(form().lblChequeDate).right() + 120, at(form().dtpChequeDate).left);
     QCOMPARE(at(form().lblRupees1pre).right(), at(form().lblRupees1).left);
     QCOMPARE(at(form().lblNotOver).top, at(form().txtNotOver).top);
-    QCOMPARE(at(form().lblAmount).left, at(form().txtAmount).right());
+    // "Amount" just right of its box, or just left of it where the leaf ends.
+    const TwipRect amountCaption = at(form().lblAmount);
+    QVERIFY(amountCaption.left == at(form().txtAmount).right() || amountCaption.right() == at(form().txtAmount).left);
+    QVERIFY(amountCaption.right() <= at(form().imgCheque).width);
     QCOMPARE(at(form().ChkAmount).right(), at(form().txtAmount).left);
     QCOMPARE(at(form().chkCancel), cancel);
 

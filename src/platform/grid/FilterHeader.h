@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QList>
+#include <QPointer>
 
 class QLineEdit;
 
@@ -9,12 +10,19 @@ namespace pq::grid {
 
 // A horizontal header over a filter bar: one line edit under each section, kept aligned with the
 // section while columns are resized, moved or scrolled.
+//
+// The cells stand beside the list, not inside it: a screen reader reads a list's children as its
+// rows and columns only, so cells inside it would never be read. They lie over the header's lower
+// part, follow the list's place, visibility and enabled state, and Tab reaches them right after
+// the list.
 class FilterHeader : public QHeaderView
 {
     Q_OBJECT
 
 public:
-    explicit FilterHeader(QWidget *parent = nullptr);
+    // list: the view the header belongs to.
+    explicit FilterHeader(QWidget *list);
+    ~FilterHeader() override;
 
     // The filter cell of a logical column; nullptr when there is none.
     QLineEdit *filterCell(int logicalIndex) const;
@@ -40,7 +48,13 @@ private:
     void matchCellCount();
     void nameCells();
     int barHeight() const;
+    // The cells' holder goes where the list is: with the list's parent, or in the list itself when
+    // it has none.
+    void placeBar();
+    void orderForTab();
 
+    QWidget *m_list;
+    QPointer<QWidget> m_bar;
     QList<QLineEdit *> m_cells;
     bool m_barShown = true;
 };

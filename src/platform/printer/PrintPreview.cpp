@@ -4,6 +4,7 @@
 #include "platform/printer/PagePainter.h"
 
 #include <QCheckBox>
+#include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -52,6 +53,9 @@ PrintPreview::PrintPreview(const QPrinter &settings, const QList<DocumentPage> &
     m_paper->setFullPage(settings.fullPage());
 
     m_view = new QPrintPreviewWidget(m_paper.get(), this);
+    m_view->setAccessibleName(tr("Pages"));
+    for (QGraphicsView *area : m_view->findChildren<QGraphicsView *>())
+        area->setAccessibleName(m_view->accessibleName());
     connect(m_view, &QPrintPreviewWidget::paintRequested, this, &PrintPreview::paint);
     connect(m_view, &QPrintPreviewWidget::previewChanged, this, &PrintPreview::showPageNumber);
 
@@ -70,11 +74,14 @@ PrintPreview::PrintPreview(const QPrinter &settings, const QList<DocumentPage> &
     tools->addStretch();
     auto *previous = new QToolButton(this);
     previous->setArrowType(Qt::LeftArrow);
+    previous->setAccessibleName(tr("Previous Page"));
     connect(previous, &QToolButton::clicked, this, [this] { m_view->setCurrentPage(m_view->currentPage() - 1); });
     auto *next = new QToolButton(this);
     next->setArrowType(Qt::RightArrow);
+    next->setAccessibleName(tr("Next Page"));
     connect(next, &QToolButton::clicked, this, [this] { m_view->setCurrentPage(m_view->currentPage() + 1); });
     m_pageLabel = new QLabel(this);
+    m_pageLabel->setAccessibleName(tr("Page"));
     tools->addWidget(previous);
     tools->addWidget(m_pageLabel);
     tools->addWidget(next);

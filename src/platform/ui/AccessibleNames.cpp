@@ -1,5 +1,7 @@
 #include "platform/ui/AccessibleNames.h"
 
+#include "platform/ui/AccessibleComboBox.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -9,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 
@@ -158,6 +161,8 @@ QString accessibleCaption(const QString &caption)
 
 void nameControls(QWidget *window)
 {
+    // The names given here must be what a combo box is called too.
+    installAccessibleComboBoxes();
     QList<QWidget *> unnamed;
     for (QWidget *widget : window->findChildren<QWidget *>()) {
         if (isControl(widget) && ownName(widget).isEmpty())
@@ -167,12 +172,13 @@ void nameControls(QWidget *window)
     for (QWidget *widget : std::as_const(unnamed)) {
         if (qobject_cast<QAbstractButton *>(widget) && !widget->toolTip().isEmpty()) {
             widget->setAccessibleName(widget->toolTip());
+        } else if (qobject_cast<QAbstractItemView *>(widget)) {
+            // A list is what holds it, never a caption that happens to stand beside it.
+            widget->setAccessibleName(containerName(widget, window));
         } else if (QLabel *label = captionOf(widget, window)) {
             widget->setAccessibleName(accessibleCaption(label->text()));
             if (!label->buddy())
                 label->setBuddy(widget);
-        } else if (qobject_cast<QAbstractItemView *>(widget)) {
-            widget->setAccessibleName(containerName(widget, window));
         } else {
             later.append(widget);
         }
@@ -188,7 +194,15 @@ void nameControls(QWidget *window)
                     break;
             }
         }
-        widget->setAccessibleName(name);
+        if (!name.isEmpty())
+            widget->setAccessibleName(name + QStringLiteral(" line 2"));
+    }
+    // A tab is read without the spaces that set its caption off on the screen.
+    for (QTabBar *tabs : window->findChildren<QTabBar *>()) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->accessibleTabName(i).isEmpty())
+                tabs->setAccessibleTabName(i, accessibleCaption(tabs->tabText(i)));
+        }
     }
 }
 

@@ -13,8 +13,9 @@ namespace pq::ui {
 // - a box (text box, combo box, date picker, a control's inner box) takes the caption of its
 //   label: the label whose buddy it is, else the label just before it on its line (or just after,
 //   or just above it); the label becomes its buddy. A second line under a named box of the same
-//   left edge (a payee's second line) takes the first line's name;
-// - a list takes the caption of its frame, the tab it lies on, or the form.
+//   left edge (a payee's second line) takes the first line's name and " line 2";
+// - a list takes the caption of its frame, the tab it lies on, or the form;
+// - a tab takes its caption without the spaces around it.
 // Run once the controls are made; ampersands and a trailing colon are left out of the names.
 void nameControls(QWidget *window);
 

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QRegularExpression>
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QStyle>
 #include <QLabel>
 #include <QRadioButton>
 #include <QToolButton>
@@ -20,6 +22,19 @@ bool takesInput(const QWidget *widget)
     const auto children = widget->findChildren<QWidget *>();
     return std::any_of(children.begin(), children.end(),
                        [](const QWidget *child) { return child->focusPolicy() != Qt::NoFocus; });
+}
+
+// Whether an input control of other (itself, or one inside it) lies under rect, in other's
+// parent's pixels: a frame holding controls lies under captions in its empty parts.
+bool inputUnder(const QWidget *other, const QRect &rect)
+{
+    if (other->focusPolicy() != Qt::NoFocus)
+        return true;
+    const auto children = other->findChildren<QWidget *>();
+    return std::any_of(children.begin(), children.end(), [&](const QWidget *child) {
+        return child->focusPolicy() != Qt::NoFocus && child->isVisibleTo(other)
+               && QRect(child->mapTo(other->parentWidget(), QPoint(0, 0)), child->size()).intersects(rect);
+    });
 }
 
 QString describe(const QWidget *widget, const QString &caption)
@@ -51,7 +66,11 @@ std::optional<Caption> captionOf(const QWidget *widget)
         int flags = int(label->alignment());
         if (label->wordWrap())
             flags |= Qt::TextWordWrap;
-        const QRect needed = label->fontMetrics().boundingRect(room, flags, label->text());
+        // With a buddy, an access key's mark is shown as a line under its letter.
+        QString shown = label->text();
+        if (label->buddy())
+            shown.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        const QRect needed = label->fontMetrics().boundingRect(room, flags, shown);
         return Caption{label->text(), needed, room};
     }
     if (const auto *button = qobject_cast<const QAbstractButton *>(widget)) {
@@ -77,6 +96,24 @@ std::optional<Caption> captionOf(const QWidget *widget)
     return std::nullopt;
 }
 
+// A list's column headings that are narrower than their captions.
+QStringList headerCaptionsCut(const QHeaderView &header)
+{
+    QStringList faults;
+    if (header.orientation() != Qt::Horizontal || !header.model())
+        return faults;
+    const int margins = 2 * header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+    for (int i = 0; i < header.count(); ++i) {
+        if (header.isSectionHidden(i))
+            continue;
+        const QString caption = header.model()->headerData(i, Qt::Horizontal).toString();
+        const int needed = header.fontMetrics().horizontalAdvance(caption) + margins;
+        if (needed > header.sectionSize(i))
+            faults << QStringLiteral("column \"%1\" needs %2 pixels, has %3").arg(caption).arg(needed).arg(header.sectionSize(i));
+    }
+    return faults;
+}
+
 } // namespace
 
 QStringList captionsThatDoNotFit(const QWidget *form)
@@ -88,6 +125,10 @@ QStringList captionsThatDoNotFit(const QWidget *form)
     for (const QWidget *widget : std::as_const(widgets)) {
         if (widget != form && !widget->isVisibleTo(form))
             continue;
+        if (const auto *header = qobject_cast<const QHeaderView *>(widget)) {
+            faults << headerCaptionsCut(*header);
+            continue;
+        }
         const std::optional<Caption> caption = captionOf(widget);
         if (!caption)
             continue;
@@ -100,20 +141,28 @@ QStringList captionsThatDoNotFit(const QWidget *form)
                           .arg(caption->room.height());
             continue;
         }
-        // Controls made later lie above it.
         const QWidget *parent = widget->parentWidget();
         if (!parent || widget == form)
             continue;
         const QRect drawn = caption->drawn.translated(widget->pos());
+        if (!parent->rect().contains(drawn)) {
+            faults << QStringLiteral("%1 is cut at the edge of %2").arg(describe(widget, caption->text),
+                                                                         describe(parent, QString()));
+            continue;
+        }
+        // Controls made later lie above it; those made before lie under it, where a box's text
+        // shows through the caption's.
         const QObjectList &siblings = parent->children();
-        for (qsizetype i = siblings.indexOf(const_cast<QWidget *>(widget)) + 1; i < siblings.size(); ++i) {
-            const auto *above = qobject_cast<const QWidget *>(siblings.at(i));
-            if (above && !above->isWindow() && above->isVisibleTo(form) && takesInput(above)
-                && above->geometry().intersects(drawn)) {
-                faults << QStringLiteral("%1 runs under %2").arg(describe(widget, caption->text),
-                                                                 describe(above, QString()));
-                break;
-            }
+        const qsizetype own = siblings.indexOf(const_cast<QWidget *>(widget));
+        for (qsizetype i = 0; i < siblings.size(); ++i) {
+            const auto *other = qobject_cast<const QWidget *>(siblings.at(i));
+            if (i == own || !other || other->isWindow() || !other->isVisibleTo(form) || !takesInput(other)
+                || !other->geometry().intersects(drawn) || (i < own && !inputUnder(other, drawn)))
+                continue;
+            faults << QStringLiteral("%1 runs %2 %3").arg(describe(widget, caption->text),
+                                                         QLatin1String(i > own ? "under" : "over"),
+                                                         describe(other, QString()));
+            break;
         }
     }
     return faults;

@@ -16,7 +16,10 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollArea>
 #include <QShortcut>
+#include <QStyle>
+#include <algorithm>
 
 namespace pq::ui {
 
@@ -36,9 +39,15 @@ protected:
     bool event(QEvent *event) override
     {
         const bool done = QWidget::event(event);
-        // The desktop turned dark or light: the form's system colour and the captions follow.
-        if (event->type() == QEvent::ApplicationPaletteChange && m_owner)
+        // The desktop turned dark or light: the form's system colour and the captions follow. A
+        // form inside the main window is told only that its own palette changed; so is a form
+        // whose colour is set here, which is let pass.
+        const bool changed = event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange;
+        if (changed && m_owner && !m_colouring) {
+            m_colouring = true;
             m_owner->applyColors();
+            m_colouring = false;
+        }
         return done;
     }
 
@@ -52,6 +61,7 @@ protected:
 private:
     QPointer<ChildForm> m_owner;
     QSize m_size;
+    bool m_colouring = false;
 };
 
 // Esc pressed while a list is open (a combo box's, a calendar) belongs to the list, which closes:
@@ -72,6 +82,71 @@ protected:
         }
         return QObject::eventFilter(watched, event);
     }
+};
+
+// Holds a form in its sub-window: whole where the main window has room for it, else as much as
+// fits with scroll bars (a large form on a small screen or a large scale). It follows the main
+// window's area as that changes. Closing it closes the form.
+class FormScroller final : public QScrollArea
+{
+public:
+    FormScroller(QWidget *form, QWidget *area) : m_area(area)
+    {
+        setFrameShape(QFrame::NoFrame);
+        // A click on the form's empty parts leaves the focus in the form, where its keys work.
+        setFocusPolicy(Qt::NoFocus);
+        // The sub-window's caption.
+        setWindowTitle(form->windowTitle());
+        setWidget(form);
+        m_area->installEventFilter(this);
+    }
+
+    QSize sizeHint() const override { return widget() ? widget()->size() : QScrollArea::sizeHint(); }
+
+    // The sub-window as large as the form and its frame, but no larger than the area.
+    void fit()
+    {
+        auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+        if (!sub || !widget())
+            return;
+        QSize whole = sub->sizeHint();
+        const QSize room = m_area->size();
+        // Before the main window is laid out the area has no size worth fitting into.
+        if (room.width() < 100 || room.height() < 100) {
+            sub->setFixedSize(whole);
+            return;
+        }
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        // Room for the scroll bars that will show, so that one does not bring on the other.
+        const bool tooTall = whole.height() > room.height();
+        if (tooTall)
+            whole.rwidth() += bar;
+        if (whole.width() > room.width()) {
+            whole.rheight() += bar;
+            if (!tooTall && whole.height() > room.height())
+                whole.rwidth() += bar;
+        }
+        const QSize shown = whole.boundedTo(room);
+        sub->setFixedSize(shown);
+        // A form that has just become smaller stays wholly inside the area.
+        const QPoint place(std::clamp(sub->x(), 0, room.width() - shown.width()),
+                           std::clamp(sub->y(), 0, room.height() - shown.height()));
+        if (place != sub->pos())
+            sub->move(place);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_area && event->type() == QEvent::Resize)
+            fit();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+    void closeEvent(QCloseEvent *event) override { event->setAccepted(!widget() || widget()->close()); }
+
+private:
+    QWidget *m_area;
 };
 
 namespace {
@@ -111,9 +186,9 @@ void ChildForm::load(QMdiArea *mdiArea)
         throw;
     }
     if (mdiArea) {
-        QMdiSubWindow *sub = mdiArea->addSubWindow(form, Qt::SubWindow | FixedDialogFlags);
-        sub->setFixedSize(sub->sizeHint());
-        m_frame = sub;
+        auto *scroller = new FormScroller(form, mdiArea->viewport());
+        m_frame = mdiArea->addSubWindow(scroller, Qt::SubWindow | FixedDialogFlags);
+        scroller->fit();
     } else {
         form->setWindowFlags(Qt::Window | FixedDialogFlags);
         m_frame = form;

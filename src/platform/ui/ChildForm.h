@@ -27,8 +27,8 @@ class ChildForm : public QObject
 public:
     ~ChildForm() override;
 
-    // Loads the form unless it is loaded, then shows it: as a sub-window of mdiArea when given,
-    // otherwise as a window of its own.
+    // Loads the form unless it is loaded, then shows it: as a sub-window of mdiArea when given
+    // (scrolling where the area has no room for it whole), otherwise as a window of its own.
     void load(QMdiArea *mdiArea = nullptr);
     // Closes the form as its close box does. Nothing happens while it is not loaded.
     void unload();

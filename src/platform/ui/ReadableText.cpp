@@ -4,7 +4,12 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabWidget>
 #include <QWidget>
 #include <cmath>
 
@@ -55,8 +60,24 @@ QWidget *pictureUnder(QWidget *widget)
     return nullptr;
 }
 
-// What lies behind the text of widget: its own filled background, a picture under it, or the
-// nearest filled one further out.
+// The colour a style fills a tab's page with, which need not be any of the palette's: drawn and
+// read back. Invalid where the style leaves the page clear.
+QColor tabPageColor(const QTabWidget *tabs)
+{
+    QStyleOptionTabWidgetFrame option;
+    option.initFrom(tabs);
+    option.rect = QRect(0, 0, 32, 32);
+    QImage page(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::transparent);
+    QPainter painter(&page);
+    tabs->style()->drawPrimitive(QStyle::PE_FrameTabWidget, &option, &painter, tabs);
+    painter.end();
+    const QColor middle = page.pixelColor(16, 16);
+    return middle.alpha() == 255 ? middle : QColor();
+}
+
+// What lies behind the text of widget: its own filled background, a picture under it, a tab's
+// page, or the nearest filled one further out.
 QColor backgroundOf(QWidget *widget, QWidget *window)
 {
     const bool button = qobject_cast<QAbstractButton *>(widget) && !widget->inherits("QCheckBox")
@@ -72,6 +93,12 @@ QColor backgroundOf(QWidget *widget, QWidget *window)
         }
         if (QWidget *picture = pictureUnder(level))
             return averageOf(picture->grab(level->geometry().translated(-picture->pos())));
+        if (qobject_cast<const QStackedWidget *>(level->parentWidget())) {
+            if (const auto *tabs = qobject_cast<const QTabWidget *>(level->parentWidget()->parentWidget())) {
+                if (const QColor page = tabPageColor(tabs); page.isValid())
+                    return page;
+            }
+        }
     }
     return widget->palette().color(QPalette::Window);
 }

@@ -19,11 +19,12 @@ using pq::grid::DataGrid;
 
 namespace {
 
-// A shown grid over an in-memory list of currencies.
+// A shown grid on a window, over an in-memory list of currencies.
 struct CurrencyGrid
 {
     Recordset rs;
-    DataGrid grid;
+    QWidget window;
+    DataGrid grid{&window};
 
     CurrencyGrid()
     {
@@ -43,9 +44,10 @@ struct CurrencyGrid
         grid.addColumn(QStringLiteral("Country"), QStringLiteral("Country"));
         grid.addColumn(QStringLiteral("Currency"), QStringLiteral("Currecny"));
         grid.setDataSource(&rs);
-        grid.resize(400, 300);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.setGeometry(10, 10, 400, 300);
+        window.resize(420, 320);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
 
     QPoint cellCentre(int row, int column)
@@ -126,8 +128,8 @@ void TestDataGrid::filterBarStaysUnderItsColumns()
     const auto aligned = [&] {
         for (int column = 0; column < 2; ++column) {
             const QLineEdit *cell = f.grid.filterCell(column);
-            if (cell->x() != header->sectionViewportPosition(column)
-                || cell->geometry().bottom() != header->height() - 1
+            const QRect place(header->viewport()->mapFromGlobal(cell->mapToGlobal(QPoint(0, 0))), cell->size());
+            if (place.x() != header->sectionViewportPosition(column) || place.bottom() != header->height() - 1
                 || std::abs(cell->width() - header->sectionSize(column)) > 1)
                 return false;
         }
@@ -135,7 +137,8 @@ void TestDataGrid::filterBarStaysUnderItsColumns()
     };
     QVERIFY(aligned());
     // The captions stay readable above the cells.
-    QVERIFY(f.grid.filterCell(0)->y() >= header->fontMetrics().height());
+    QVERIFY(header->viewport()->mapFromGlobal(f.grid.filterCell(0)->mapToGlobal(QPoint(0, 0))).y()
+            >= header->fontMetrics().height());
 
     header->resizeSection(0, 330);
     QVERIFY(aligned());
