@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopedValueRollback>
 #include <QShortcut>
 
 namespace pq::ui {
@@ -44,6 +45,10 @@ protected:
 
     void closeEvent(QCloseEvent *event) override
     {
+        if (m_owner && !m_owner->m_unloading && !m_owner->mayClose()) {
+            event->ignore();
+            return;
+        }
         if (m_owner)
             m_owner->formClosing(this);
         event->accept();
@@ -138,6 +143,7 @@ void ChildForm::load(QMdiArea *mdiArea)
 
 void ChildForm::unload()
 {
+    const QScopedValueRollback unloading(m_unloading, true);
     if (QWidget *outer = frame())
         outer->close();
 }
