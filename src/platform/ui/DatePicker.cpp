@@ -1,13 +1,11 @@
 #include "platform/ui/DatePicker.h"
 
-#include "platform/ui/DateText.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QToolButton>
 #include <QValidator>
 #include <utility>
@@ -257,7 +255,7 @@ void DatePicker::showDate()
 {
     // While the box is being typed in (its window away behind a message included), the date is
     // shown as it is typed.
-    const bool typing = m_edit->hasFocus() || m_edit->window()->focusWidget() == m_edit;
+    const bool typing = m_edit->window()->focusWidget() == m_edit;
     m_edit->setText(typing ? m_date.toString(m_dates.typingFormat()) : shownText());
 }
 

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QVariant>
 #include <QWidget>
-#include <optional>
 
 class QCalendarWidget;
 class QCheckBox;
