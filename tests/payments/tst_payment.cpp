@@ -28,10 +28,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QLocale>
 #include <QTest>
 #include <thread>
 
@@ -99,11 +99,6 @@ QString words()
 Message critical(const QString &text)
 {
     return {text, pq::ui::applicationTitle(), MsgIcon::Critical, MsgButtons::Ok};
-}
-
-Message failure(const QString &text)
-{
-    return {text, pq::ui::applicationTitle(), MsgIcon::None, MsgButtons::Ok};
 }
 
 // A layout whose numbers fall between pixels, so any rounding on the way shows.
@@ -1614,7 +1609,7 @@ void TestPayment::closingAsksBeforeDroppingTheEntry()
 
     if (closeBy == QLatin1String("Close"))
         click(form().cmdClose);
-    else if (closeBy == QLatin1String("close box"))
+    else if (closeBy == QLatin1String("close box")) // the sub-window's own key for it
         press(Qt::Key_F4, Qt::ControlModifier);
     else if (closeBy == QLatin1String("Exit"))
         click(MDIForm1::instance().cmdExit);
