@@ -20,10 +20,12 @@
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSettings>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace pq::app {
 
@@ -36,8 +38,10 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override
     {
-        m_owner->windowClosing();
-        event->accept();
+        if (m_owner->windowClosing())
+            event->accept();
+        else
+            event->ignore();
     }
 
 private:
@@ -214,18 +218,24 @@ void MDIForm1::openToolbarForm(ToolbarForm button)
         pq::ui::runHandler([&form] { CenterChild(form()); }, m_window);
 }
 
-void MDIForm1::windowClosing()
+bool MDIForm1::windowClosing()
 {
+    // Each child runs its own unload handler before the main window goes; a form that keeps the
+    // entry being typed keeps the program running.
+    if (m_mdiArea) {
+        m_mdiArea->closeAllSubWindows();
+        const QList<QMdiSubWindow *> left = m_mdiArea->subWindowList();
+        if (std::any_of(left.cbegin(), left.cend(), [](const QMdiSubWindow *form) { return !form->isHidden(); }))
+            return false;
+    }
     if (m_settings && m_window) {
         m_settings->setValue(GeometryKey, m_window->saveGeometry());
         m_settings->sync();
     }
-    // Each child runs its own unload handler before the main window goes.
-    if (m_mdiArea)
-        m_mdiArea->closeAllSubWindows();
     m_window = nullptr;
     m_mdiArea = nullptr;
     QCoreApplication::quit();
+    return true;
 }
 
 } // namespace pq::app

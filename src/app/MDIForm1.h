@@ -34,8 +34,9 @@ public:
     // Loads the window if needed (its load handler gives cmdBankMaster the window's icon) and
     // shows it maximised. The main window does not open the database.
     void show();
-    // Closes the window as its close box does: every open child form unloads (each runs its own
-    // unload handler), then the program ends. Nothing is asked.
+    // Closes the window as its close box and Exit do: every open child form closes (each runs its
+    // own unload handler; one with an entry being typed asks first), then the program ends. A form
+    // kept open keeps the program running.
     void unload();
     bool isLoaded() const { return !m_window.isNull(); }
 
@@ -74,7 +75,8 @@ private:
     ~MDIForm1() override;
     void createControls();
     void openToolbarForm(ToolbarForm button);
-    void windowClosing();
+    // False when a form stays open.
+    bool windowClosing();
 
     pq::ui::ImageList m_imageList2;
     std::unique_ptr<QSettings> m_settings;

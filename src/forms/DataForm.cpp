@@ -6,7 +6,10 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <algorithm>
 
 namespace pq::forms {
@@ -72,8 +75,39 @@ void DataForm::setDataControls(const DataControls &controls)
     connect(m_clear, &QAbstractButton::clicked, this, [this] { guarded([this] { clearClicked(); }); });
     connect(m_close, &QAbstractButton::clicked, this, [this] { guarded([this] { closeClicked(); }); });
 
+    for (QWidget *frame : controls.fieldFrames)
+        watchTyping(frame);
     qApp->installEventFilter(new AltTypesNothing(form()));
     setBrowsing(true);
+}
+
+void DataForm::watchTyping(QWidget *frame)
+{
+    // Signals of the user's edits only: the form's own writes into its fields raise none of them.
+    const auto typed = [this] {
+        if (mode() != Mode::Browse)
+            m_typed = true;
+    };
+    for (QLineEdit *edit : frame->findChildren<QLineEdit *>())
+        connect(edit, &QLineEdit::textEdited, this, typed);
+    for (QAbstractButton *button : frame->findChildren<QAbstractButton *>()) {
+        if (button->isCheckable())
+            connect(button, &QAbstractButton::clicked, this, typed);
+    }
+    for (QComboBox *box : frame->findChildren<QComboBox *>())
+        connect(box, &QComboBox::activated, this, typed);
+    for (QCalendarWidget *calendar : frame->findChildren<QCalendarWidget *>())
+        connect(calendar, &QCalendarWidget::clicked, this, typed);
+}
+
+bool DataForm::mayClose()
+{
+    // Esc and Clear drop an entry at the clerk's word; a close may be a slip that takes a whole
+    // entry with it.
+    if (mode() == Mode::Browse || !m_typed || discardQuestion().isEmpty())
+        return true;
+    return ui::msgBox(discardQuestion(), MsgButtons::YesNo, MsgIcon::Exclamation, MsgAnswer::No, form())
+           == MsgAnswer::Yes;
 }
 
 void DataForm::setBrowsing(bool browsing)
@@ -89,6 +123,7 @@ void DataForm::setBrowsing(bool browsing)
     for (const QPointer<QWidget> &frame : std::as_const(m_fieldFrames))
         frame->setEnabled(!browsing);
     setCancelButton(browsing ? m_close : m_clear);
+    m_typed = false;
     if (browsing)
         keepTheKeyboard(fieldFocused);
 }
@@ -232,7 +267,8 @@ void DataForm::clearClicked()
 
 void DataForm::closeClicked()
 {
-    unload();
+    if (mayClose())
+        unload();
 }
 
 bool DataForm::refuse(const QString &message, QWidget *field)

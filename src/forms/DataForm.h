@@ -30,6 +30,9 @@ public:
     enum class Mode { Browse, Adding, Editing };
     Mode mode() const;
 
+    // While adding or editing with anything typed, asks discardQuestion() (default No) first.
+    bool mayClose() override;
+
 protected:
     DataForm(const QString &caption, double width, double height, quint32 backColor);
 
@@ -64,6 +67,9 @@ protected:
     virtual QString deleteQuestion() const = 0;
     // The caption of Add while a new record is entered.
     virtual QString saveCaption() const { return QStringLiteral("&Save"); }
+    // The question before the form closes (not by Clear or Esc) while an entry has typing, e.g.
+    // "Discard the payment being typed?"; empty: such an entry goes without a question.
+    virtual QString discardQuestion() const { return QString(); }
 
     // Steps a form may extend.
     virtual void EnabledButtnons();
@@ -112,6 +118,8 @@ private:
     void writeFields(bool adding);
     // Browse: the record controls on, the field frames off, Esc on Close; else the other way.
     void setBrowsing(bool browsing);
+    // Notes each edit of the user's in the fields of frame: a typed text, a ticked box, a choice.
+    void watchTyping(QWidget *frame);
     // Back in Browse with no enabled control focused, or with the focus gone from a field: the
     // first record control (the list) takes the focus, or else Add.
     void keepTheKeyboard(bool fieldFocused);
@@ -123,6 +131,8 @@ private:
     QPointer<QAbstractButton> m_close;
     QList<QPointer<QWidget>> m_recordControls;
     QList<QPointer<QWidget>> m_fieldFrames;
+    // Something was typed since the entry began.
+    bool m_typed = false;
 };
 
 } // namespace pq::forms

@@ -5,16 +5,19 @@
 #include "wording/FitTwoLines.h"
 #include "wording/ParsedAmount.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace pq::payments {
 namespace {
 
 const QString SubUnitPlaceholder = QStringLiteral("Paise");
+const QString NotANumber = QStringLiteral("The amount is not a number.");
+const QString Negative = QStringLiteral("The amount cannot be negative.");
 
 [[noreturn]] void notANumber()
 {
-    throw Error(QStringLiteral("The amount is not a number."), AmountNotANumber);
+    throw Error(NotANumber, AmountNotANumber);
 }
 
 // What the box holds on the way to a number: nothing yet, or the decimal point typed first.
@@ -93,9 +96,31 @@ db::Money amountToSave(QStringView amountText)
     // Only the size matters here; the numbering system does not.
     wordsOf(amount, false);
     if (amount.negative)
-        throw Error(QStringLiteral("The amount cannot be negative."), AmountNegative);
+        throw Error(Negative, AmountNegative);
     // Twelve whole digits at most, as the words have just shown.
     return db::Money::fromRaw(qint64(amount.wholeValue()) * db::Money::Scale + amount.cents * (db::Money::Scale / 100));
+}
+
+std::optional<QString> amountTextRefusal(QStringView amountText)
+{
+    if (amountText.isEmpty() || amountText == u".")
+        return std::nullopt;
+    const auto figure = [](QChar c) { return (c >= u'0' && c <= u'9') || c == u',' || c == u'.'; };
+    // A minus before figures is read as what it means, to say so.
+    const bool minus = amountText.front() == u'-';
+    if (!std::all_of(amountText.begin() + (minus ? 1 : 0), amountText.end(), figure))
+        return NotANumber;
+    if (minus)
+        return Negative;
+    try {
+        amountToSave(amountText);
+    } catch (const Error &e) {
+        return e.description();
+    }
+    const qsizetype point = amountText.indexOf(u'.');
+    if (point >= 0 && amountText.size() - point - 1 > 2)
+        return QStringLiteral("An amount has at most two decimals.");
+    return std::nullopt;
 }
 
 QString withSubCurrency(QStringView line, QStringView subCurrency)

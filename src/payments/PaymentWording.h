@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <optional>
 
 namespace pq::wording {
 class TextMeasurer;
@@ -46,6 +47,11 @@ WordLines amountWordLines(QStringView amountText, bool calcMillion, int limitTwi
 // cannot be saved: not a number (an empty box among them) or more than 12 whole digits; and when
 // it is below zero (AmountNegative).
 db::Money amountToSave(QStringView amountText);
+
+// Why the amount box does not take this text from the user, or nothing when it does: figures
+// only, grouping commas each between two digits, at most two decimals and twelve whole digits.
+// A text on its way to an amount ("", ".", "12.") is taken. Read as the words and the save read it.
+std::optional<QString> amountTextRefusal(QStringView amountText);
 
 // Each "Paise" (exact case) replaced by the currency's sub-unit name, which may be empty.
 QString withSubCurrency(QStringView line, QStringView subCurrency);

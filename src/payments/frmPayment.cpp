@@ -12,6 +12,7 @@
 #include "exchange/ExportRecordsetToExcel.h"
 #include "forms/FormResources.h"
 #include "forms/GridList.h"
+#include "payments/ChequeNumberText.h"
 #include "payments/PaymentWording.h"
 #include "platform/core/Error.h"
 #include "platform/db/Connection.h"
@@ -270,6 +271,17 @@ void frmPayment::createControls(QWidget *form)
                      {Frame1, Frame2}});
 }
 
+void frmPayment::refuseTyped(ZelTextHost *box, std::optional<QString> (*rule)(QStringView))
+{
+    connect(box, &ZelTextHost::validate, this, [rule](const QString &text, bool &cancel) {
+        cancel = cancel || rule(text).has_value();
+    });
+    connect(box, &ZelTextHost::refused, this, [this, rule](const QString &text) {
+        if (const std::optional<QString> refusal = rule(text))
+            ui::msgBox(*refusal, MsgButtons::Ok, MsgIcon::Critical, form());
+    });
+}
+
 std::function<void()> frmPayment::byUser(void (frmPayment::*handler)())
 {
     return [this, handler] {
@@ -296,6 +308,7 @@ void frmPayment::createHeading(QWidget *page)
                                            {QStringLiteral("IsNumeric"), true},
                                            {QStringLiteral("Alignment"), 1}});
     place(txtChequeNo, {7020, 180, 1695, 315});
+    refuseTyped(txtChequeNo, chequeNumberTextRefusal);
     label("Date :", 8760, 240);
     dtpEntryDate = new ui::DatePicker(Frame2);
     place(dtpEntryDate, {9360, 180, 1335, 315});
@@ -374,6 +387,7 @@ void frmPayment::createPreview(QWidget *page)
                                          {QStringLiteral("DecimalPlaces"), 2},
                                          {QStringLiteral("Alignment"), 1}});
     place(txtAmount, {8520, 1620, 1575, 315});
+    refuseTyped(txtAmount, amountTextRefusal);
     // Wide enough for the largest amount in its widest grouping; only its place is printed.
     setWidth(txtAmount, std::max(twipRect(txtAmount).width, float(twips::fromPixelsX(widestAmountWidth(*txtAmount)))));
     // Beside the box, which is wider than designed.
@@ -963,6 +977,9 @@ bool frmPayment::validate()
     const qint64 chequeNo = txtChequeNo->text().toLongLong(&isNumber);
     if (!isNumber)
         return refuse(QStringLiteral("Enter Cheque No"), txtChequeNo);
+    // A number the form suggested past the last one a leaf can carry.
+    if (const std::optional<QString> refusal = chequeNumberTextRefusal(txtChequeNo->text()))
+        return refuse(*refusal, txtChequeNo);
     const int bankId = cmbBankName->id().toInt();
     // The entry being edited does not count against itself.
     m_rsTemp->open(connection(), mode() == Mode::Adding
@@ -1007,6 +1024,11 @@ QString frmPayment::deleteQuestion() const
 QString frmPayment::saveCaption() const
 {
     return QStringLiteral("S&ave");
+}
+
+QString frmPayment::discardQuestion() const
+{
+    return QStringLiteral("Discard the payment being typed?");
 }
 
 void frmPayment::prepareNewRecord()

@@ -147,6 +147,7 @@ protected:
     QWidget *firstField() const override;
     QString deleteQuestion() const override;
     QString saveCaption() const override;
+    QString discardQuestion() const override;
     void prepareNewRecord() override;
     void EnabledButtnons() override;
     void addClicked() override;
@@ -164,6 +165,8 @@ private:
     void createPreview(QWidget *page);
     void createButtons(QWidget *form);
 
+    // What rule refuses is refused as it is typed or pasted into box, with the rule's message.
+    void refuseTyped(controls::ZelTextHost *box, std::optional<QString> (*rule)(QStringView));
     // Places a control and remembers its twips.
     void place(QWidget *control, const chequebook::TwipRect &rect);
     void moveTo(QWidget *control, float left, float top);

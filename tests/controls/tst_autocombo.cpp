@@ -5,6 +5,7 @@
 #include "platform/ui/Twips.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
 #include <QComboBox>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -137,6 +138,27 @@ private slots:
         QCOMPARE(w.host->text(), text);
         QCOMPARE(w.host->isDroppedDown(), open);
         QCOMPARE(w.box()->view()->isVisible(), open);
+    }
+
+    void editKeys_data()
+    {
+        QTest::addColumn<bool>("freeTyping");
+        QTest::newRow("restricted") << false;
+        QTest::newRow("free") << true;
+    }
+
+    // Select all, copy, cut and paste work in a choice box as in every text box.
+    void editKeys()
+    {
+        QFETCH(bool, freeTyping);
+        BankList w(freeTyping);
+        w.type(QStringLiteral("ce"));
+        QTest::keySequence(w.handle(), QKeySequence(QStringLiteral("Ctrl+A, Ctrl+X")));
+        QCOMPARE(w.host->text(), QString());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Cedar Bank"));
+        QTest::keySequence(w.handle(), QKeySequence(QStringLiteral("Ctrl+V, Ctrl+A, Ctrl+C")));
+        QCOMPARE(w.host->text(), QStringLiteral("Cedar Bank"));
+        QCOMPARE(w.host->selText(), QStringLiteral("Cedar Bank"));
     }
 
     void backspaceAfterCompletion()

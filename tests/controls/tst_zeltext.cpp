@@ -56,16 +56,15 @@ private slots:
         QTest::newRow("whole text selected: replaced") << "12.34" << 2 << -1 << QKeySequence("7") << "7" << any;
         QTest::newRow("point with no decimals") << "12" << 0 << 2 << QKeySequence(".") << "12" << any;
         QTest::newRow("second point") << "1.5" << 2 << 1 << QKeySequence(".") << "1.5" << any;
-        QTest::newRow("point over selected text that has one") << "12.34" << 2 << -1 << QKeySequence(".") << "12.34" << "12.34";
+        QTest::newRow("point over the whole text selected") << "12.34" << 2 << -1 << QKeySequence(".") << "." << any;
         QTest::newRow("minus") << "12" << 2 << 2 << QKeySequence("-") << "12" << any;
         QTest::newRow("letter") << "12" << 2 << 2 << QKeySequence("A") << "12" << any;
         QTest::newRow("space") << "12" << 2 << 2 << QKeySequence(Qt::Key_Space) << "12" << any;
-        QTest::newRow("cut shortcut") << "12" << 2 << -1 << QKeySequence(QKeySequence::Cut) << "12" << any;
-        QTest::newRow("paste shortcut") << "12" << 2 << 2 << QKeySequence(QKeySequence::Paste) << "12" << any;
-        QTest::newRow("cancelled letter in full fraction still selects")
-            << "12.34" << 2 << 3 << QKeySequence("A") << "12.34" << "3";
+        QTest::newRow("grouping comma left out") << "12" << 2 << 2 << QKeySequence(",") << "12" << any;
+        QTest::newRow("letter in a full fraction") << "12.34" << 2 << 3 << QKeySequence("A") << "12.34" << any;
         QTest::newRow("backspace in full fraction") << "12.34" << 2 << 5 << QKeySequence(Qt::Key_Backspace) << "12.3" << "";
         QTest::newRow("backspace inside full fraction") << "12.34" << 2 << 4 << QKeySequence(Qt::Key_Backspace) << "12.4" << "";
+        QTest::newRow("backspace leaving a comma first") << "1,500" << 0 << 1 << QKeySequence(Qt::Key_Backspace) << "1,500" << any;
     }
 
     void numericKeys()
@@ -104,7 +103,8 @@ private slots:
         QTest::newRow("input method letters") << true << false << "abc" << "12";
         QTest::newRow("input method minus five") << true << false << "-5" << "125";
         QTest::newRow("input method Devanagari digits") << true << false << QStringLiteral("१२") << "12";
-        QTest::newRow("dropped text") << true << true << "3a-4" << "1234";
+        QTest::newRow("dropped text: refused whole") << true << true << "3a-4" << "12";
+        QTest::newRow("dropped digits") << true << true << "34" << "1234";
         QTest::newRow("plain box, input method") << false << false << QStringLiteral("é𐐨") << QStringLiteral("12é𐐨");
         QTest::newRow("plain box, dropped") << false << true << "a b" << "12a b";
     }
@@ -125,6 +125,156 @@ private slots:
             w.commit(arriving);
 
         QCOMPARE(w.host->text(), expected);
+    }
+
+    // The standard editing keys work in every box, numeric or not; what they put in meets the
+    // box's rule as a whole.
+    void editKeys_data()
+    {
+        QTest::addColumn<bool>("numeric");
+        QTest::addColumn<QString>("typed"); // into the box, which held "0" (numeric) or nothing
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("then"); // typed after the keys
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("clipboard"); // "25" before the keys
+
+        QTest::newRow("numeric: select all, type over") << true << "1500" << QKeySequence(QKeySequence::SelectAll) << "2000" << "2000" << "25";
+        QTest::newRow("numeric: copy") << true << "1500" << QKeySequence("Ctrl+A, Ctrl+C") << "" << "1500" << "1500";
+        QTest::newRow("numeric: cut") << true << "1500" << QKeySequence("Ctrl+A, Ctrl+X") << "" << "0" << "1500";
+        QTest::newRow("numeric: paste over all") << true << "1500" << QKeySequence("Ctrl+A, Ctrl+V") << "" << "25" << "25";
+        QTest::newRow("numeric: paste at the caret") << true << "1." << QKeySequence(QKeySequence::Paste) << "" << "1.25" << "25";
+        QTest::newRow("numeric: undo") << true << "1500" << QKeySequence("Ctrl+A, 9, Ctrl+Z") << "" << "1500" << "25";
+        QTest::newRow("plain: select all, type over") << false << "Rent" << QKeySequence(QKeySequence::SelectAll) << "Tax" << "Tax" << "25";
+        QTest::newRow("plain: cut, paste twice") << false << "Rent" << QKeySequence("Ctrl+A, Ctrl+X, Ctrl+V, Ctrl+V") << "" << "RentRent" << "Rent";
+    }
+
+    void editKeys()
+    {
+        QFETCH(bool, numeric);
+        QFETCH(QString, typed);
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, then);
+        ControlWindow<ZelTextHost> w({{QStringLiteral("Text"), QString()}});
+        if (numeric) {
+            w.host->setNumeric(true);
+            w.host->setDecimalPlaces(2);
+            w.tabOutAndBack();
+        }
+        QGuiApplication::clipboard()->setText(QStringLiteral("25"));
+        w.type(typed);
+        QTest::keySequence(w.handle(), keys);
+        w.type(then);
+        QTEST(w.host->text(), "expected");
+        QTEST(QGuiApplication::clipboard()->text(), "clipboard");
+    }
+
+    // What the user puts into a numeric box is taken or refused whole, however it arrives; the
+    // host hears of each refusal once the key or paste is done.
+    void numericEditsTakenOrRefused_data()
+    {
+        QTest::addColumn<QString>("how"); // "paste", "drop", "type", "input method"
+        QTest::addColumn<QString>("arriving");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QStringList>("refused");
+
+        QTest::newRow("pasted minus") << "paste" << "-50" << "12" << QStringList{"12-50"};
+        QTest::newRow("pasted exponent") << "paste" << "1e5" << "12" << QStringList{"121e5"};
+        QTest::newRow("pasted two points") << "paste" << "..5" << "12" << QStringList{"12..5"};
+        QTest::newRow("pasted three decimals") << "paste" << ".999" << "12" << QStringList{"12.999"};
+        QTest::newRow("pasted grouped") << "paste" << ",345.5" << "12,345.5" << QStringList{};
+        QTest::newRow("pasted over a line break") << "paste" << "3\n4" << "12" << QStringList{"123 4"};
+        QTest::newRow("typed exponent") << "type" << "e5" << "125" << QStringList{"12e"};
+        QTest::newRow("typed two points") << "type" << "..5" << "12.5" << QStringList{"12.."};
+        QTest::newRow("typed third decimal") << "type" << ".345" << "12.34" << QStringList{"12.345"};
+        QTest::newRow("input method minus five") << "input method" << "-5" << "125" << QStringList{"12-"};
+        QTest::newRow("dropped") << "drop" << "3a-4" << "12" << QStringList{"123a-4"};
+    }
+
+    void numericEditsTakenOrRefused()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, arriving);
+        ControlWindow<ZelTextHost> w({{QStringLiteral("Text"), QStringLiteral("12")},
+                                      {QStringLiteral("IsNumeric"), true},
+                                      {QStringLiteral("DecimalPlaces"), 2}});
+        QStringList refused;
+        connect(w.host, &ZelTextHost::refused, w.host, [&](const QString &text) { refused << text; });
+        QLineEdit *box = textBox(w.host);
+        w.key(Qt::Key_End);
+
+        if (how == QLatin1String("paste")) {
+            QGuiApplication::clipboard()->setText(arriving);
+            w.key(Qt::Key_V, Qt::ControlModifier);
+        } else if (how == QLatin1String("drop")) {
+            w.drop(box, QPoint(box->width() - 4, box->height() / 2), arriving);
+        } else if (how == QLatin1String("type")) {
+            w.type(arriving);
+        } else {
+            w.commit(arriving);
+        }
+
+        QTEST(w.host->text(), "expected");
+        QTEST(refused, "refused");
+    }
+
+    void hostRefusesThroughValidate()
+    {
+        ControlWindow<ZelTextHost> w({{QStringLiteral("Text"), QString()}});
+        QStringList offered;
+        connect(w.host, &ZelTextHost::validate, w.host, [&](const QString &text, bool &cancel) {
+            offered << text;
+            cancel = text.size() > 3;
+        });
+        QSignalSpy refused(w.host, &ZelTextHost::refused);
+        w.type(QStringLiteral("abcd"));
+        QCOMPARE(w.host->text(), QStringLiteral("abc"));
+        QCOMPARE(offered, QStringList({"a", "ab", "abc", "abcd"}));
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(refused.at(0).at(0).toString(), QStringLiteral("abcd"));
+        // A write of the program's is no edit of the user's.
+        w.host->setText(QStringLiteral("longer"));
+        QCOMPARE(offered.size(), 4);
+    }
+
+    // A click into a number box that has the focus already, beside its right-aligned text, selects
+    // it: the digits typed next replace the number instead of being put before it.
+    void clickBesideANumberSelectsIt_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("numeric");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("suggested number") << "1002" << true << "7";
+        QTest::newRow("zero") << "0" << true << "7";
+        QTest::newRow("plain box: caret where clicked") << "1002" << false << "10027";
+    }
+
+    void clickBesideANumberSelectsIt()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, numeric);
+        ControlWindow<ZelTextHost> w({{QStringLiteral("Text"), text}, {QStringLiteral("IsNumeric"), numeric},
+                                      {QStringLiteral("Alignment"), numeric ? 1 : 0}});
+        QLineEdit *box = textBox(w.host);
+        QVERIFY(box->hasFocus());
+        // Left of the right-aligned number; right of the left-aligned text.
+        const QPoint beside(numeric ? 8 : box->width() - 8, box->height() / 2);
+        QTest::mouseClick(box, Qt::LeftButton, {}, beside);
+        w.type(QStringLiteral("7"));
+        QTEST(w.host->text(), "expected");
+    }
+
+    void messageWindowKeepsTheCaret()
+    {
+        ControlWindow<ZelTextHost> w({{QStringLiteral("Text"), QStringLiteral("12")}, {QStringLiteral("IsNumeric"), true}});
+        w.key(Qt::Key_End);
+        // A message box takes the window and gives it back: the box was not entered again.
+        QWidget message;
+        message.show();
+        QApplication::setActiveWindow(&message);
+        QApplication::setActiveWindow(w.window.get());
+        QVERIFY(textBox(w.host)->hasFocus());
+        w.type(QStringLiteral("3"));
+        QCOMPARE(w.host->text(), QStringLiteral("123"));
     }
 
     void maxLengthLimitsOnlyTheUser()

@@ -113,6 +113,52 @@ inline void openFromToolbar(QAbstractButton *button, pq::ui::ChildForm &form)
     main.mdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow *>(form.frame()));
 }
 
+// While it lives, each message box takes the keyboard as a real one does: a window of its own is
+// active while it is answered (by the scripted dialogs), so the box that had the focus loses it
+// and gets it back afterwards, and whatever the form does on those moves shows.
+class MessagesTakeTheFocus final : public pq::ui::Dialogs
+{
+public:
+    explicit MessagesTakeTheFocus(pq::ui::Dialogs &answering) : m_answering(answering), m_replaced(install(this)) {}
+    ~MessagesTakeTheFocus() override { install(m_replaced); }
+
+    pq::ui::MsgAnswer message(const pq::ui::Message &message, QWidget *owner) override
+    {
+        QWidget *const was = QApplication::activeWindow();
+        QWidget box;
+        box.setWindowTitle(message.title);
+        box.show();
+        QApplication::setActiveWindow(&box);
+        const pq::ui::MsgAnswer answer = m_answering.message(message, owner);
+        box.close();
+        if (was) {
+            was->activateWindow();
+            QApplication::setActiveWindow(was);
+            (void)QTest::qWaitForWindowActive(was);
+        }
+        return answer;
+    }
+    QString openFileName(const pq::ui::OpenFileRequest &request, QWidget *owner) override
+    {
+        return m_answering.openFileName(request, owner);
+    }
+    bool choosePrinter(QPrinter &printer, const pq::ui::PrinterRequest &request, QWidget *owner) override
+    {
+        return m_answering.choosePrinter(printer, request, owner);
+    }
+    bool execDialog(QDialog &dialog, QWidget *owner) override { return m_answering.execDialog(dialog, owner); }
+    QDate today() override { return m_answering.today(); }
+    QDateTime now() override { return m_answering.now(); }
+    std::unique_ptr<pq::ui::Progress> progress(const pq::ui::ProgressRequest &request, QWidget *owner) override
+    {
+        return m_answering.progress(request, owner);
+    }
+
+private:
+    pq::ui::Dialogs &m_answering;
+    pq::ui::Dialogs *m_replaced;
+};
+
 // A second base of a form test class, beside QObject: each case's database (with a connection
 // and the forms pointed at it) and dialogs answered by script on a fixed today.
 class FormTest

@@ -29,6 +29,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -99,11 +100,6 @@ QString words()
 Message critical(const QString &text)
 {
     return {text, pq::ui::applicationTitle(), MsgIcon::Critical, MsgButtons::Ok};
-}
-
-Message failure(const QString &text)
-{
-    return {text, pq::ui::applicationTitle(), MsgIcon::None, MsgButtons::Ok};
 }
 
 // A layout whose numbers fall between pixels, so any rounding on the way shows.
@@ -214,8 +210,20 @@ private slots:
     void typedDates();
     void dateThatIsNoneIsRefused();
     void clickIntoANumberBoxSelectsItsText();
-    void pastedAmountIsSavedAsWorded_data();
-    void pastedAmountIsSavedAsWorded();
+    void numberBoxesTakeTheEditKeys_data();
+    void numberBoxesTakeTheEditKeys();
+    void clickIntoAFocusedNumberBox_data();
+    void clickIntoAFocusedNumberBox();
+    void amountTakenOrRefusedAsTyped_data();
+    void amountTakenOrRefusedAsTyped();
+    void chequeNumberRefusedPastTheLastLeaf_data();
+    void chequeNumberRefusedPastTheLastLeaf();
+    void chequeDateInTheBanksOrder_data();
+    void chequeDateInTheBanksOrder();
+    void badDateToldOnce_data();
+    void badDateToldOnce();
+    void closingAsksBeforeDroppingTheEntry_data();
+    void closingAsksBeforeDroppingTheEntry();
     void pastedLineBreaksBecomeSpaces();
     void focusAfterSaveIsOnAdd_data();
     void focusAfterSaveIsOnAdd();
@@ -474,23 +482,17 @@ void TestPayment::amountThatCannotBeWorded()
     fill(form().txtAmount, QStringLiteral("123456789012"));
     QVERIFY(!words().isEmpty());
 
-    // The thirteenth digit: no words of the twelve digits stay beside thirteen.
+    // The thirteenth digit is refused as it is typed: the twelve digits stay with their words.
+    const QString twelve = words();
     m_dialogs->answer(MsgAnswer::Ok);
     type(QStringLiteral("3"));
-    QCOMPARE(m_dialogs->messages(), QList<Message>{failure(TooLarge)});
-    QCOMPARE(form().lblRupees1->text(), QString());
-    QCOMPARE(form().lblRupees2->text(), QString());
-
-    m_dialogs->answer(MsgAnswer::Ok);
-    click(form().cmdAdd);
-    QCOMPARE(m_dialogs->messages().last(), critical(TooLarge));
-    QVERIFY(hasFocus(form().txtAmount));
-    QCOMPARE(form().mode(), DataForm::Mode::Adding);
-    QCOMPARE(m_cn->scalar({QStringLiteral("SELECT count(*) FROM Bank_Entry"), {}}).toInt(), 0);
+    QCOMPARE(m_dialogs->messages(), QList<Message>{critical(TooLarge)});
+    QCOMPARE(form().txtAmount->text(), QStringLiteral("123456789012"));
+    QCOMPARE(words(), twelve);
 
     // Clearing writes the boxes afresh, which raises no message of the amount that was there.
     click(form().cmdClear);
-    QCOMPARE(m_dialogs->messages().size(), 2);
+    QCOMPARE(m_dialogs->messages().size(), 1);
     QCOMPARE(form().mode(), DataForm::Mode::Browse);
 }
 
@@ -1365,57 +1367,368 @@ void TestPayment::clickIntoANumberBoxSelectsItsText()
     QCOMPARE(form().txtChequeNo->text(), QStringLiteral("345"));
 }
 
-void TestPayment::pastedAmountIsSavedAsWorded_data()
+void TestPayment::numberBoxesTakeTheEditKeys_data()
 {
-    QTest::addColumn<QString>("pasted");
-    QTest::addColumn<QString>("words");     // right after the paste
-    QTest::addColumn<QString>("refusal");   // on Save; empty when saved
-    QTest::addColumn<qint64>("stored");     // ten-thousandths
-    QTest::addColumn<QString>("shown");     // the figures after the save
+    QTest::addColumn<bool>("amount"); // else the cheque number
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<qint64>("stored"); // the cheque number, or the amount in ten-thousandths
+    QTest::addColumn<QString>("words");
 
-    QTest::newRow("three decimals") << "10.999" << "Eleven Only" << "" << qint64(110000) << "11.00";
-    QTest::newRow("grouped") << "1,500.5" << "One Thousand Five Hundred and Paise Fifty Only" << ""
-                             << qint64(15005000) << "1,500.50";
-    QTest::newRow("negative") << "-5" << "Five Only" << "The amount cannot be negative." << qint64(0) << "";
-    QTest::newRow("trailing comma") << "5," << "" << NotANumber << qint64(0) << "";
-    QTest::newRow("leading comma") << ",5" << "" << NotANumber << qint64(0) << "";
-    QTest::newRow("two commas") << "12,,3" << "" << NotANumber << qint64(0) << "";
+    QTest::newRow("amount: select all, type over") << true << "1500" << QKeySequence(QKeySequence::SelectAll) << "2000"
+                                                   << qint64(20000000) << "Two Thousand Only";
+    QTest::newRow("amount: paste over all") << true << "1500" << QKeySequence("Ctrl+A, Ctrl+V") << "" << qint64(25000000)
+                                            << "Two Thousand Five Hundred Only";
+    QTest::newRow("amount: cut, then type") << true << "1500" << QKeySequence("Ctrl+A, Ctrl+X") << "75"
+                                            << qint64(750000) << "Seventy Five Only";
+    QTest::newRow("amount: undo") << true << "1500" << QKeySequence("Ctrl+A, 9, Ctrl+Z") << "" << qint64(15000000)
+                                  << "One Thousand Five Hundred Only";
+    QTest::newRow("cheque number: select all, type over") << false << "5678" << QKeySequence(QKeySequence::SelectAll)
+                                                          << "9999" << qint64(9999) << "";
+    QTest::newRow("cheque number: paste over all") << false << "5678" << QKeySequence("Ctrl+A, Ctrl+V") << ""
+                                                   << qint64(2500) << "";
 }
 
-void TestPayment::pastedAmountIsSavedAsWorded()
+// Ctrl+A, Ctrl+V, Ctrl+X and Ctrl+Z in the number boxes as in every text box: digits typed after
+// Ctrl+A replace the number.
+void TestPayment::numberBoxesTakeTheEditKeys()
 {
-    QFETCH(QString, pasted);
+    QFETCH(bool, amount);
+    QFETCH(QString, typed);
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, then);
+    addBank({QStringLiteral("Alpha Bank")});
+    open();
+    click(form().cmdAdd);
+    choose(form().cmbBankName, QStringLiteral("Alpha"));
+    if (amount)
+        fill(form().txtChequeNo, QStringLiteral("7"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("2500"));
+    fill(amount ? form().txtAmount : form().txtChequeNo, typed);
+    QTest::keySequence(mainWindow(), keys);
+    type(then);
+    if (amount)
+        QTEST(words(), "words");
+    press(Qt::Key_A, Qt::AltModifier);
+
+    QTRY_COMPARE(form().mode(), DataForm::Mode::Browse);
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+    const int id = m_cn->scalar({QStringLiteral("SELECT max(EntryId) FROM Bank_Entry"), {}}).toInt();
+    QTEST(stored(id, amount ? "Amount" : "ChequeNo").toLongLong(), "stored");
+}
+
+void TestPayment::clickIntoAFocusedNumberBox_data()
+{
+    QTest::addColumn<bool>("amount");
+    QTest::addColumn<int>("latest"); // the bank's latest cheque number; 0: none
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("cheque number over 0") << false << 0 << "0";
+    QTest::newRow("cheque number over a suggestion") << false << 1001 << "1002";
+    QTest::newRow("amount over 0") << true << 0 << "0";
+}
+
+// A click into a number box that has the focus, beside its right-aligned number: what is typed
+// next replaces the number, never stands before it.
+void TestPayment::clickIntoAFocusedNumberBox()
+{
+    QFETCH(bool, amount);
+    QFETCH(int, latest);
+    const int a = addBank({QStringLiteral("Alpha Bank")});
+    if (latest)
+        addEntry({.bankId = a, .chequeNo = latest});
+    open();
+    click(form().cmdAdd);
+    choose(form().cmbBankName, QStringLiteral("Alpha"));
+    pq::controls::ZelTextHost *box = amount ? form().txtAmount : form().txtChequeNo;
+    QTEST(box->text(), "shown");
+    click(editOf(box));
+    QVERIFY(hasFocus(box));
+    click(editOf(box));
+    type(QStringLiteral("1002"));
+    QCOMPARE(box->text(), QStringLiteral("1002"));
+}
+
+void TestPayment::amountTakenOrRefusedAsTyped_data()
+{
+    QTest::addColumn<QString>("how"); // "Ctrl+V", "Shift+Insert" or "typed"
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("refusal"); // empty: taken, and saved
+    QTest::addColumn<qint64>("stored");   // ten-thousandths
+
+    const QString negative = QStringLiteral("The amount cannot be negative.");
+    const QString decimals = QStringLiteral("An amount has at most two decimals.");
+    QTest::newRow("pasted grouped") << "Shift+Insert" << "1,500.5" << "1,500.5"
+                                    << "One Thousand Five Hundred and Paise Fifty Only" << "" << qint64(15005000);
+    QTest::newRow("pasted minus") << "Ctrl+V" << "-50" << "0" << "" << negative << qint64(0);
+    QTest::newRow("pasted minus, Shift+Insert") << "Shift+Insert" << "-5" << "0" << "" << negative << qint64(0);
+    QTest::newRow("pasted exponent") << "Ctrl+V" << "1e5" << "0" << "" << NotANumber << qint64(0);
+    QTest::newRow("pasted two points") << "Ctrl+V" << "12..5" << "0" << "" << NotANumber << qint64(0);
+    QTest::newRow("pasted three decimals") << "Shift+Insert" << "10.999" << "0" << "" << decimals << qint64(0);
+    QTest::newRow("pasted trailing comma") << "Shift+Insert" << "5," << "0" << "" << NotANumber << qint64(0);
+    QTest::newRow("pasted leading comma") << "Ctrl+V" << ",5" << "0" << "" << NotANumber << qint64(0);
+    QTest::newRow("pasted two commas") << "Ctrl+V" << "12,,3" << "0" << "" << NotANumber << qint64(0);
+    QTest::newRow("typed exponent") << "typed" << "1e" << "1" << "One Only" << NotANumber << qint64(0);
+    QTest::newRow("typed two points") << "typed" << "12.." << "12." << "Twelve Only" << NotANumber << qint64(0);
+    QTest::newRow("typed minus") << "typed" << "-" << "0" << "" << negative << qint64(0);
+    QTest::newRow("typed third decimal") << "typed" << "12.345" << "12.34" << "Twelve and Paise Thirty Four Only"
+                                         << decimals << qint64(0);
+}
+
+// What is no amount is refused as it is typed or pasted, with the reason, and never worded.
+void TestPayment::amountTakenOrRefusedAsTyped()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, input);
     QFETCH(QString, refusal);
     addBank({QStringLiteral("Alpha Bank")});
     open();
     click(form().cmdAdd);
     choose(form().cmbBankName, QStringLiteral("Alpha"));
+    fill(form().txtChequeNo, QStringLiteral("7"));
     click(editOf(form().txtAmount));
-    const bool notANumber = refusal == NotANumber;
-    if (notANumber)
-        m_dialogs->answer(MsgAnswer::Ok);
-    paste(pasted, true);
-    QCOMPARE(form().txtAmount->text(), pasted);
-    QTEST(words(), "words");
-    // No words of another number: the paste is reported at once.
-    QCOMPARE(m_dialogs->messages(), notANumber ? QList<Message>{failure(NotANumber)} : QList<Message>{});
-
     if (!refusal.isEmpty())
         m_dialogs->answer(MsgAnswer::Ok);
-    click(form().cmdAdd);
-    const int id = m_cn->scalar({QStringLiteral("SELECT max(EntryId) FROM Bank_Entry"), {}}).toInt();
-    if (!refusal.isEmpty()) {
-        QCOMPARE(m_dialogs->messages().last(), critical(refusal));
-        QVERIFY(hasFocus(form().txtAmount));
-        QCOMPARE(form().mode(), DataForm::Mode::Adding);
-        QCOMPARE(id, 0);
-        return;
-    }
-    QCOMPARE(m_dialogs->messageTexts(), QStringList());
-    QTEST(stored(id, "Amount").toLongLong(), "stored");
+    if (how == QLatin1String("typed"))
+        type(input);
+    else
+        paste(input, how == QLatin1String("Shift+Insert"));
+
     QTEST(form().txtAmount->text(), "shown");
     QTEST(words(), "words");
+    QCOMPARE(m_dialogs->messages(), refusal.isEmpty() ? QList<Message>{} : QList<Message>{critical(refusal)});
+    QVERIFY(hasFocus(form().txtAmount));
+    if (!refusal.isEmpty())
+        return;
+    click(form().cmdAdd);
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+    const int id = m_cn->scalar({QStringLiteral("SELECT max(EntryId) FROM Bank_Entry"), {}}).toInt();
+    QTEST(stored(id, "Amount").toLongLong(), "stored");
+    QCOMPARE(form().txtAmount->text(), QStringLiteral("1,500.50"));
     QCOMPARE((stored(id, "Rupees1").toString() + stored(id, "Rupees2").toString()).simplified(), words());
+}
+
+void TestPayment::chequeNumberRefusedPastTheLastLeaf_data()
+{
+    QTest::addColumn<QString>("how"); // "typed", "pasted" or "suggested" (from the bank's latest entry)
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("saved");
+
+    QTest::newRow("typed: the last number") << "typed" << "2147483647" << "2147483647" << true;
+    QTest::newRow("typed: one past it") << "typed" << "2147483648" << "214748364" << false;
+    QTest::newRow("typed: eleven digits") << "typed" << "10011003100" << "1001100310" << false;
+    QTest::newRow("pasted: thirteen digits") << "pasted" << "1001100310022" << "0" << false;
+    QTest::newRow("pasted: with a minus") << "pasted" << "-5" << "0" << false;
+    QTest::newRow("suggested past the last") << "suggested" << "" << "2147483648" << false;
+}
+
+// A cheque number past what a leaf can carry is refused as it is typed, with the cheque books'
+// range, and a suggestion past it is refused at Save.
+void TestPayment::chequeNumberRefusedPastTheLastLeaf()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, input);
+    QFETCH(bool, saved);
+    const int a = addBank({QStringLiteral("Alpha Bank")});
+    const bool suggested = how == QLatin1String("suggested");
+    if (suggested)
+        addEntry({.bankId = a, .chequeNo = 2147483647});
+    open();
+    click(form().cmdAdd);
+    choose(form().cmbBankName, QStringLiteral("Alpha"));
+    const QList<Message> range{critical(QStringLiteral("Cheque numbers run from 1 to 2147483647."))};
+    if (!saved)
+        m_dialogs->answer(MsgAnswer::Ok);
+    click(editOf(form().txtChequeNo));
+    if (how == QLatin1String("typed"))
+        type(input);
+    else if (how == QLatin1String("pasted"))
+        paste(input);
+    QTEST(form().txtChequeNo->text(), "shown");
+    if (suggested) {
+        // Told at Save, before the database could refuse it.
+        press(Qt::Key_A, Qt::AltModifier);
+        QTRY_COMPARE(m_dialogs->messages(), range);
+        QVERIFY(hasFocus(form().txtChequeNo));
+        QCOMPARE(form().mode(), DataForm::Mode::Adding);
+        QCOMPARE(m_cn->scalar({QStringLiteral("SELECT count(*) FROM Bank_Entry"), {}}).toInt(), 1);
+        return;
+    }
+    QCOMPARE(m_dialogs->messages(), saved ? QList<Message>{} : range);
+    QVERIFY(hasFocus(form().txtChequeNo));
+    if (!saved)
+        return;
+    press(Qt::Key_A, Qt::AltModifier);
+    QTRY_COMPARE(form().mode(), DataForm::Mode::Browse);
+    const int id = m_cn->scalar({QStringLiteral("SELECT max(EntryId) FROM Bank_Entry"), {}}).toInt();
+    QCOMPARE(stored(id, "ChequeNo").toLongLong(), 2147483647);
+}
+
+void TestPayment::chequeDateInTheBanksOrder_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("typing"); // the date box's text while it is typed in (today 15/03/2024)
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("date");
+
+    QTest::newRow("month first") << "MM/dd/yyyy" << "03/15/2024" << "03/05/2027" << QDate(2027, 3, 5);
+    QTest::newRow("month first, eight digits") << "MM/dd/yyyy" << "03/15/2024" << "12172026" << QDate(2026, 12, 17);
+    QTest::newRow("year first") << "yyyy-MM-dd" << "2024-03-15" << "2027-03-05" << QDate(2027, 3, 5);
+    QTest::newRow("month name shown") << "dd MMM yyyy" << "15/03/2024" << "05/03/2027" << QDate(2027, 3, 5);
+    QTest::newRow("day first") << "dd/MM/yyyy" << "15/03/2024" << "03/05/2027" << QDate(2027, 5, 3);
+}
+
+// A typed cheque date is read in the order the bank's date style shows it.
+void TestPayment::chequeDateInTheBanksOrder()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, typed);
+    QFETCH(QDate, date);
+    const int a = addBank({QStringLiteral("Alpha Bank")});
+    m_cn->execute({QStringLiteral("UPDATE Bank_Master SET DateFormat = ? WHERE BankId = ?"), {format, a}});
+    open();
+    click(form().cmdAdd);
+    choose(form().cmbBankName, QStringLiteral("Alpha"));
+    fill(form().txtChequeNo, QStringLiteral("7"));
+    clickDate(form().dtpChequeDate);
+    QTEST(editOf(form().dtpChequeDate)->text(), "typing");
+    type(typed);
+    press(Qt::Key_Tab);
+    QCOMPARE(form().dtpChequeDate->date(), date);
+    QCOMPARE(editOf(form().dtpChequeDate)->text(), QLocale::c().toString(date, format));
+
+    click(form().cmdAdd);
+    QCOMPARE(m_dialogs->messageTexts(), QStringList());
+    const int id = m_cn->scalar({QStringLiteral("SELECT max(EntryId) FROM Bank_Entry"), {}}).toInt();
+    QCOMPARE(stored(id, "ChequeDate").toString(), date.toString(Qt::ISODate));
+}
+
+void TestPayment::badDateToldOnce_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("leave"); // "Tab", "Enter" or "Save" (Alt+A)
+    QTest::addColumn<QString>("message");
+
+    const QString dayFirst = QStringLiteral("Enter the date as day/month/year, such as 20/01/2027.");
+    const QString years = QStringLiteral("Enter a year from 1900 to 2099.");
+    QTest::newRow("30 February, Tab") << "dd/MM/yyyy" << "31/02/2027" << "Tab" << dayFirst;
+    QTest::newRow("day 32, Enter") << "dd/MM/yyyy" << "32/01/2027" << "Enter" << dayFirst;
+    QTest::newRow("five-digit year, Save") << "dd/MM/yyyy" << "1/1/10000" << "Save" << dayFirst;
+    QTest::newRow("day past 12 in a month-first box")
+        << "MM/dd/yyyy" << "17/12/2026" << "Tab" << "Enter the date as month/day/year, such as 01/20/2027.";
+    QTest::newRow("year 1, Tab") << "dd/MM/yyyy" << "01/01/0001" << "Tab" << years;
+    QTest::newRow("year 99, Save") << "dd/MM/yyyy" << "01/01/0099" << "Save" << years;
+    QTest::newRow("1899, Enter") << "dd/MM/yyyy" << "31/12/1899" << "Enter" << years;
+    QTest::newRow("2100, Tab") << "MM/dd/yyyy" << "01/01/2100" << "Tab" << years;
+}
+
+// A date that is none, or of a year no cheque carries, is refused with one message, while the
+// message box takes the keyboard as a real one does; the date stays as it was, to be typed over.
+void TestPayment::badDateToldOnce()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, typed);
+    QFETCH(QString, leave);
+    QFETCH(QString, message);
+    const int a = addBank({QStringLiteral("Alpha Bank")});
+    m_cn->execute({QStringLiteral("UPDATE Bank_Master SET DateFormat = ? WHERE BankId = ?"), {format, a}});
+    open();
+    click(form().cmdAdd);
+    choose(form().cmbBankName, QStringLiteral("Alpha"));
+    fill(form().txtChequeNo, QStringLiteral("7"));
+    clickDate(form().dtpChequeDate);
+    type(typed);
+    {
+        MessagesTakeTheFocus realBoxes(*m_dialogs);
+        m_dialogs->answer(MsgAnswer::Ok);
+        if (leave == QLatin1String("Tab"))
+            press(Qt::Key_Tab);
+        else if (leave == QLatin1String("Enter"))
+            press(Qt::Key_Return);
+        else
+            press(Qt::Key_A, Qt::AltModifier);
+        // The accelerator clicks its button a moment later.
+        QTRY_VERIFY(!m_dialogs->messages().isEmpty());
+    }
+    QCOMPARE(m_dialogs->messages(), QList<Message>{critical(message)});
+    QVERIFY(hasFocus(form().dtpChequeDate));
+    QCOMPARE(form().dtpChequeDate->date(), QDate(2024, 3, 15));
+    QCOMPARE(editOf(form().dtpChequeDate)->selectedText(), QLocale::c().toString(QDate(2024, 3, 15), format));
+    QCOMPARE(form().mode(), DataForm::Mode::Adding);
+    QCOMPARE(m_cn->scalar({QStringLiteral("SELECT count(*) FROM Bank_Entry"), {}}).toInt(), 0);
+}
+
+void TestPayment::closingAsksBeforeDroppingTheEntry_data()
+{
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<QString>("closeBy"); // "Close", "close box", "Exit", "Esc", "Clear"
+    QTest::addColumn<bool>("discard");    // the answer, when asked
+
+    QTest::newRow("adding, Close, No") << false << true << "Close" << false;
+    QTest::newRow("adding, Close, Yes") << false << true << "Close" << true;
+    QTest::newRow("adding, close box, No") << false << true << "close box" << false;
+    QTest::newRow("editing, close box, Yes") << true << true << "close box" << true;
+    QTest::newRow("editing, Exit, No") << true << true << "Exit" << false;
+    QTest::newRow("adding, Exit, Yes") << false << true << "Exit" << true;
+    QTest::newRow("adding, nothing typed, Close") << false << false << "Close" << true;
+    QTest::newRow("editing, nothing typed, close box") << true << false << "close box" << true;
+    QTest::newRow("adding, Esc") << false << true << "Esc" << true;
+    QTest::newRow("editing, Clear") << true << true << "Clear" << true;
+}
+
+// Closing the form, the main window or the program while a payment is typed asks first, No being
+// the default; Esc and Clear drop it at the clerk's own word.
+void TestPayment::closingAsksBeforeDroppingTheEntry()
+{
+    QFETCH(bool, editing);
+    QFETCH(bool, typed);
+    QFETCH(QString, closeBy);
+    QFETCH(bool, discard);
+    const int a = addBank({QStringLiteral("Alpha Bank")});
+    const int id = addEntry({.bankId = a, .chequeNo = 11});
+    open();
+    click(editing ? form().cmdEdit : form().cmdAdd);
+    if (typed)
+        fill(form().txtNarration, QStringLiteral("rent for May"));
+    const DataForm::Mode mode = form().mode();
+    const bool asked = typed && closeBy != QLatin1String("Esc") && closeBy != QLatin1String("Clear");
+    if (asked)
+        m_dialogs->answer(discard ? MsgAnswer::Yes : MsgAnswer::No);
+
+    if (closeBy == QLatin1String("Close"))
+        click(form().cmdClose);
+    else if (closeBy == QLatin1String("close box")) // the sub-window's own key for it
+        press(Qt::Key_F4, Qt::ControlModifier);
+    else if (closeBy == QLatin1String("Exit"))
+        click(MDIForm1::instance().cmdExit);
+    else if (closeBy == QLatin1String("Esc"))
+        press(Qt::Key_Escape);
+    else
+        click(form().cmdClear);
+
+    const Message question{QStringLiteral("Discard the payment being typed?"), pq::ui::applicationTitle(),
+                           MsgIcon::Exclamation, MsgButtons::YesNo, 1};
+    QCOMPARE(m_dialogs->messages(), asked ? QList<Message>{question} : QList<Message>{});
+    const bool kept = asked && !discard;
+    const bool closes = !kept && closeBy != QLatin1String("Esc") && closeBy != QLatin1String("Clear");
+    QCOMPARE(form().isLoaded(), !closes);
+    QCOMPARE(MDIForm1::instance().isLoaded(), !(closes && closeBy == QLatin1String("Exit")));
+    if (kept) {
+        QCOMPARE(form().mode(), mode);
+        QCOMPARE(form().txtNarration->text(), QStringLiteral("rent for May"));
+    } else if (!closes) {
+        QCOMPARE(form().mode(), DataForm::Mode::Browse);
+    }
+    // Nothing was saved by any way of leaving.
+    QCOMPARE(stored(id, "Narration").toString(), QString());
+    QCOMPARE(m_cn->scalar({QStringLiteral("SELECT count(*) FROM Bank_Entry"), {}}).toInt(), 1);
+    if (!MDIForm1::instance().isLoaded())
+        showMainWindow();
 }
 
 void TestPayment::pastedLineBreaksBecomeSpaces()

@@ -1,6 +1,8 @@
 // The payment form's wording rules, called directly: the words lines of an amount in both
-// numbering systems, the sub-unit name put into them, and what an amount must be to be saved.
+// numbering systems, the sub-unit name put into them, what an amount must be to be saved, and
+// what the amount and cheque number boxes take as they are typed.
 
+#include "payments/ChequeNumberText.h"
 #include "payments/PaymentWording.h"
 #include "platform/core/Error.h"
 #include "wording/TextMeasurer.h"
@@ -45,6 +47,10 @@ private slots:
     void savedAsWorded();
     void negativeIsWordedButNotSaved();
     void subCurrencyReplacesEveryPaise();
+    void amountBoxText_data();
+    void amountBoxText();
+    void chequeNumberBoxText_data();
+    void chequeNumberBoxText();
 };
 
 void TestPaymentWording::wordLines_data()
@@ -141,6 +147,66 @@ void TestPaymentWording::subCurrencyReplacesEveryPaise()
     QCOMPARE(withSubCurrency(u" paise", u"Cents"), QStringLiteral(" paise"));
     // What cannot be saved although the words would be empty.
     QCOMPARE(failureCode([] { amountToSave(u""); }), int(AmountNotANumber));
+}
+
+// What the amount box takes from the user as it is typed or pasted, and why it refuses the rest.
+void TestPaymentWording::amountBoxText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("refusal"); // empty: taken
+
+    const QString notANumber = QStringLiteral("The amount is not a number.");
+    QTest::newRow("on its way: empty") << "" << "";
+    QTest::newRow("on its way: point") << "." << "";
+    QTest::newRow("on its way: point last") << "12." << "";
+    QTest::newRow("grouped") << "1,500.5" << "";
+    QTest::newRow("twelve whole digits") << "999999999999.99" << "";
+    QTest::newRow("minus") << "-50" << "The amount cannot be negative.";
+    QTest::newRow("minus alone") << "-" << "The amount cannot be negative.";
+    QTest::newRow("minus and letters") << "-e" << notANumber;
+    QTest::newRow("exponent") << "1e5" << notANumber;
+    QTest::newRow("two points") << "12..5" << notANumber;
+    QTest::newRow("plus") << "+5" << notANumber;
+    QTest::newRow("space") << "1 5" << notANumber;
+    QTest::newRow("trailing comma") << "5," << notANumber;
+    QTest::newRow("three decimals") << "10.999" << "An amount has at most two decimals.";
+    QTest::newRow("thirteen whole digits") << "1234567890123"
+                                           << "The amount is too large to write in words: a cheque amount can have at "
+                                              "most 12 whole digits (999,999,999,999.99).";
+}
+
+void TestPaymentWording::amountBoxText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, refusal);
+    QCOMPARE(amountTextRefusal(text).value_or(QString()), refusal);
+}
+
+void TestPaymentWording::chequeNumberBoxText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("empty box") << "" << true;
+    QTest::newRow("zero while typing") << "0" << true;
+    QTest::newRow("shown with leading zeros") << "000123" << true;
+    QTest::newRow("highest") << "2147483647" << true;
+    QTest::newRow("leading zeros before the highest") << "0000000002147483647" << true;
+    QTest::newRow("one past the highest") << "2147483648" << false;
+    QTest::newRow("thirteen digits") << "1001100310022" << false;
+    QTest::newRow("past a 64-bit number") << "99999999999999999999" << false;
+    QTest::newRow("minus") << "-5" << false;
+    QTest::newRow("grouped") << "1,234" << false;
+}
+
+void TestPaymentWording::chequeNumberBoxText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, taken);
+    const std::optional<QString> refusal = chequeNumberTextRefusal(text);
+    QCOMPARE(!refusal, taken);
+    if (refusal)
+        QCOMPARE(*refusal, QStringLiteral("Cheque numbers run from 1 to 2147483647."));
 }
 
 QTEST_GUILESS_MAIN(TestPaymentWording)

@@ -143,6 +143,12 @@ void ComboBox::keyPressEvent(QKeyEvent *event)
     if (original && keyDown)
         keyDown(keyCode, shift);
 
+    // Select all, copy, cut, paste and undo work in the box as in every text box, its list open
+    // or not.
+    if (keyCode == original && keys::isEditCommand(*event)) {
+        QCoreApplication::sendEvent(lineEdit(), event);
+        return;
+    }
     if (const int ascii = keys::asciiOf(*event)) {
         // A typed character goes on whatever the key handler did with the key going down.
         typeCharacter(event, ascii);

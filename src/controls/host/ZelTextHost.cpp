@@ -18,10 +18,19 @@ ZelTextHost::ZelTextHost(QWidget *parent, const QRect &twips, const activex::Pro
     setGeometryTwips(twips);
 }
 
-void ZelTextHost::relayEvent(activex::DispId id, QVariantList &)
+void ZelTextHost::relayEvent(activex::DispId id, QVariantList &args)
 {
-    if (id == zeltext::event::Change)
-        emit changed();
+    switch (id) {
+    case zeltext::event::Change: emit changed(); break;
+    case zeltext::event::Validate: {
+        bool cancel = args.value(1).toBool();
+        emit validate(args.value(0).toString(), cancel);
+        args = {args.value(0), cancel};
+        break;
+    }
+    case zeltext::event::Refused: emit refused(args.value(0).toString()); break;
+    default: break;
+    }
 }
 
 QString ZelTextHost::text() const { return get(dispid::Text).toString(); }

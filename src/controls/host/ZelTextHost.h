@@ -66,6 +66,11 @@ public:
 signals:
     // The text changed (typed, deleted, pasted), or the program wrote it, even unchanged.
     void changed();
+    // Before an edit of the user's stands: text is the whole text it would leave. cancel comes in
+    // true when a numeric box's own rule refuses it; as the handler leaves it, it refuses the edit.
+    void validate(const QString &text, bool &cancel);
+    // An edit of the user's was refused, once the key or paste is done: to say why.
+    void refused(const QString &text);
 
 private:
     // Turns an event by number into the typed signal; runs inside ControlHost's guard.

@@ -1,5 +1,6 @@
 #include "controls/masktext/ZelText.h"
 
+#include "controls/masktext/NumericText.h"
 #include "controls/masktext/TextBox.h"
 #include "controls/masktext/ZelTextInterface.h"
 #include "platform/activex/DispatchError.h"
@@ -29,6 +30,12 @@ ZelText::ZelText(activex::ControlSite *site) : ControlBase(site), m_textBox(new 
     setFocusProxy(m_textBox);
 
     m_textBox->keyFilter = [this](int code) { return filterKey(code); };
+    m_textBox->acceptsEdit = [this](const QString &text) { return acceptsEdit(text); };
+    m_textBox->editRefused = [this](const QString &text) {
+        QVariantList args{text};
+        raiseEvent(zeltext::event::Refused, args);
+    };
+    m_textBox->holdsNumber = [this] { return m_isNumeric; };
     m_textBox->fontChanged = [this] { layoutControl(); };
     connect(m_textBox, &QLineEdit::textChanged, this, &ZelText::onTextChanged);
     buildInterface();
@@ -198,26 +205,29 @@ int ZelText::filterKey(int code)
     if (!m_isNumeric)
         return code;
 
-    const QString text = m_textBox->text();
-    const bool isDigit = code >= '0' && code <= '9';
-    if (!isDigit && code != '.' && code != 8)
-        code = 0;
-    else if (code == '.' && (m_decimalPlaces == 0 || text.contains(QLatin1Char('.'))))
-        code = 0;
+    // Control characters other than Backspace put nothing in, and a grouping comma is left out
+    // (the figures are grouped when shown); every other character meets the rule of the whole
+    // text, which refuses it out loud rather than dropping it unseen.
+    if ((code < 32 && code != 8) || code == ',')
+        return 0;
 
-    // A full fraction: typing at its end is refused, typing inside it overwrites.
-    if (m_decimalPlaces != 0 && text.contains(QLatin1Char('.'))) {
+    // A full fraction: typing inside it overwrites.
+    const QString text = m_textBox->text();
+    if (m_decimalPlaces != 0 && code != 8 && text.contains(QLatin1Char('.'))) {
         const qsizetype point = text.indexOf(QLatin1Char('.')) + 1;
         const qsizetype length = text.size();
-        if (code != 8 && point == length - m_decimalPlaces) {
-            const int caret = m_textBox->selStart();
-            if (caret == length)
-                code = 0;
-            else if (caret >= point)
-                m_textBox->setSelLength(1);
-        }
+        const int caret = m_textBox->selStart();
+        if (point == length - m_decimalPlaces && caret >= point && caret < length)
+            m_textBox->setSelLength(1);
     }
     return code;
+}
+
+bool ZelText::acceptsEdit(const QString &text)
+{
+    QVariantList args{text, m_isNumeric && !isNumericText(text, m_decimalPlaces)};
+    raiseEvent(zeltext::event::Validate, args);
+    return !args.value(1).toBool();
 }
 
 void ZelText::onTextChanged()

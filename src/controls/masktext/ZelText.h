@@ -24,6 +24,7 @@ protected:
 private:
     void buildInterface();
     int filterKey(int code);
+    bool acceptsEdit(const QString &text);
     void onTextChanged();
 
     int alignment() const;

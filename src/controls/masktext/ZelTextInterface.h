@@ -37,6 +37,11 @@ constexpr DispId UpperCaseFirstLetter = 0x60030017;
 
 namespace event {
 constexpr DispId Change = 1;
+// Before an edit of the user's stands: NewText (the whole text it would leave), Cancel by
+// reference (True when a numeric box's own rule refuses it; the host has the last word).
+constexpr DispId Validate = 2;
+// After an edit was refused, once the key or paste is done: Text (what it would have left).
+constexpr DispId Refused = 3;
 } // namespace event
 
 } // namespace pq::zeltext

@@ -80,6 +80,16 @@ int asciiOf(const QKeyEvent &event)
     return c < 32 || c == 127 ? 0 : int(c);
 }
 
+bool isEditCommand(const QKeyEvent &event)
+{
+    for (const QKeySequence::StandardKey command : {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut,
+                                                    QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo}) {
+        if (event.matches(command))
+            return true;
+    }
+    return false;
+}
+
 std::unique_ptr<QKeyEvent> eventForAscii(int ascii, const QKeyEvent &original)
 {
     const Qt::KeyboardModifiers plain =

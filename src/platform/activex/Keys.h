@@ -16,6 +16,9 @@ namespace pq::activex::keys {
 
 // The character code the key types, or 0 for a key that types no character.
 int asciiOf(const QKeyEvent &event);
+// Whether the key is one of the editing commands every text box takes as a person expects
+// (select all, copy, cut, paste, undo, redo): a command, not a typed character for a key rule.
+bool isEditCommand(const QKeyEvent &event);
 // A key event that types `ascii` in place of `original`.
 std::unique_ptr<QKeyEvent> eventForAscii(int ascii, const QKeyEvent &original);
 

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStyle>
@@ -53,6 +54,10 @@ protected:
 
     void closeEvent(QCloseEvent *event) override
     {
+        if (m_owner && !m_owner->m_unloading && !m_owner->mayClose()) {
+            event->ignore();
+            return;
+        }
         if (m_owner)
             m_owner->formClosing(this);
         event->accept();
@@ -213,6 +218,7 @@ void ChildForm::load(QMdiArea *mdiArea)
 
 void ChildForm::unload()
 {
+    const QScopedValueRollback unloading(m_unloading, true);
     if (QWidget *outer = frame())
         outer->close();
 }

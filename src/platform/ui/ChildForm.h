@@ -17,7 +17,8 @@ namespace pq::ui {
 // instance() in each form) and keeps its members; its window and controls exist only while the
 // form is loaded. Loading makes the window of the design size, calls createControls() and then
 // the load handler onLoad(); closing the form (its Close button, Esc, its close box, or the main
-// window going) runs the unload handler onUnload() and destroys the window and controls.
+// window going) runs the unload handler onUnload() and destroys the window and controls, unless
+// mayClose() keeps it open.
 //
 // A data form opens its connection in onLoad() and releases it in onUnload(); a failure thrown
 // from onLoad() is shown by loadFailed() and the form stays open with what it has.
@@ -30,8 +31,12 @@ public:
     // Loads the form unless it is loaded, then shows it: as a sub-window of mdiArea when given
     // (scrolling where the area has no room for it whole), otherwise as a window of its own.
     void load(QMdiArea *mdiArea = nullptr);
-    // Closes the form as its close box does. Nothing happens while it is not loaded.
+    // Closes the form, asking nothing: the program's own closing. Nothing happens while it is not
+    // loaded.
     void unload();
+    // Whether the form may close now. Its close box and the main window's closing ask it first;
+    // a form with typing not yet saved asks the user.
+    virtual bool mayClose() { return true; }
     bool isLoaded() const { return !m_form.isNull(); }
 
     const QString &caption() const { return m_caption; }
@@ -84,6 +89,7 @@ private:
     QPointer<QWidget> m_frame;
     QPointer<QShortcut> m_escape;
     QPointer<QAbstractButton> m_cancelButton;
+    bool m_unloading = false;
 };
 
 } // namespace pq::ui

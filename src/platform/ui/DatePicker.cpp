@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QToolButton>
 #include <QValidator>
 #include <utility>
@@ -15,8 +14,6 @@ namespace pq::ui {
 
 namespace {
 
-const QString ShownFormat = QStringLiteral("dd/MM/yyyy");
-const QString NotADate = QStringLiteral("Enter the date as day/month/year, such as 20/01/2027.");
 constexpr qsizetype LongestText = 14; // "20 / 01 / 2027" at the most
 
 // Digits and the separators of a date; nothing else reaches the box.
@@ -36,13 +33,6 @@ public:
         return Intermediate;
     }
 };
-
-int yearOf(QStringView digits)
-{
-    const int year = digits.toInt();
-    // A two-digit year is this century's.
-    return digits.size() == 2 ? 2000 + year : year;
-}
 
 } // namespace
 
@@ -97,9 +87,9 @@ protected:
     void focusInEvent(QFocusEvent *event) override
     {
         QLineEdit::focusInEvent(event);
-        if (event->reason() == Qt::PopupFocusReason)
+        if (isComingBack(*event))
             return;
-        // Typed over in the one form clerks type, whatever form it is shown in.
+        // Typed over in figures, in the order it is shown in.
         m_picker->showDate();
         selectAll();
         m_clickedIn = event->reason() == Qt::MouseFocusReason;
@@ -108,7 +98,9 @@ protected:
     void focusOutEvent(QFocusEvent *event) override
     {
         QLineEdit::focusOutEvent(event);
-        if (event->reason() == Qt::PopupFocusReason)
+        // A message about the date takes the window from the box: leaving it then would read the
+        // same text again and show the message a second time.
+        if (isComingBack(*event))
             return;
         // A box being closed (its form cleared, say) drops what was typed.
         if (isEnabled())
@@ -144,6 +136,13 @@ protected:
     }
 
 private:
+    // The calendar or another window (a message) took the focus and gives it back: the box was
+    // neither left nor entered.
+    static bool isComingBack(const QFocusEvent &event)
+    {
+        return event.reason() == Qt::PopupFocusReason || event.reason() == Qt::ActiveWindowFocusReason;
+    }
+
     DatePicker *m_picker;
     bool m_clickedIn = false;
 };
@@ -161,7 +160,7 @@ DatePicker::DatePicker(QWidget *parent, bool withCheckBox)
     connect(m_button, &QToolButton::clicked, this, &DatePicker::openCalendar);
     m_calendar = new QCalendarWidget(this);
     m_calendar->setWindowFlags(Qt::Popup);
-    m_calendar->setDateRange(QDate(1000, 1, 1), QDate(9999, 12, 31));
+    m_calendar->setDateRange(QDate(DateText::FirstYear, 1, 1), QDate(DateText::LastYear, 12, 31));
     connect(m_calendar, &QCalendarWidget::clicked, this, [this](QDate date) {
         m_calendar->hide();
         setDate(date);
@@ -181,21 +180,6 @@ DatePicker::DatePicker(QWidget *parent, bool withCheckBox)
     }
     showDate();
     layOut();
-}
-
-std::optional<QDate> DatePicker::readDate(const QString &text)
-{
-    static const QRegularExpression separated(QStringLiteral(R"(^\s*(\d{1,2})[/\-. ]+(\d{1,2})[/\-. ]+(\d{4}|\d{2})\s*$)"));
-    static const QRegularExpression together(QStringLiteral(R"(^\s*(\d{2})(\d{2})(\d{4}|\d{2})\s*$)"));
-    QRegularExpressionMatch match = separated.match(text);
-    if (!match.hasMatch())
-        match = together.match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    const QDate date(yearOf(match.capturedView(3)), match.capturedView(2).toInt(), match.capturedView(1).toInt());
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
 }
 
 QLineEdit *DatePicker::dateBox() const
@@ -238,15 +222,16 @@ QVariant DatePicker::value() const
 bool DatePicker::commit()
 {
     const QString typed = m_edit->text();
-    if (typed == m_date.toString(ShownFormat) || typed == shownText()) {
+    if (typed == m_date.toString(m_dates.typingFormat()) || typed == shownText()) {
         showDate();
         return true;
     }
-    if (const std::optional<QDate> date = readDate(typed)) {
-        setDate(*date);
+    const DateText::Reading reading = m_dates.read(typed);
+    if (reading.date) {
+        setDate(*reading.date);
         return true;
     }
-    msgBox(NotADate, MsgButtons::Ok, MsgIcon::Critical, this);
+    msgBox(reading.refusal, MsgButtons::Ok, MsgIcon::Critical, this);
     // The date as it was, ready to be typed over.
     showDate();
     m_edit->selectAll();
@@ -256,18 +241,22 @@ bool DatePicker::commit()
 QString DatePicker::shownText() const
 {
     // Month names in English whatever the locale, as the cheque prints them.
-    return QLocale::c().toString(m_date, m_displayFormat.isEmpty() ? ShownFormat : m_displayFormat);
+    return QLocale::c().toString(m_date, m_displayFormat.isEmpty() ? m_dates.typingFormat() : m_displayFormat);
 }
 
 void DatePicker::setDisplayFormat(const QString &format)
 {
     m_displayFormat = format;
+    m_dates = DateText(format);
     showDate();
 }
 
 void DatePicker::showDate()
 {
-    m_edit->setText(m_edit->hasFocus() ? m_date.toString(ShownFormat) : shownText());
+    // While the box is being typed in (its window away behind a message included), the date is
+    // shown as it is typed.
+    const bool typing = m_edit->window()->focusWidget() == m_edit;
+    m_edit->setText(typing ? m_date.toString(m_dates.typingFormat()) : shownText());
 }
 
 void DatePicker::openCalendar()

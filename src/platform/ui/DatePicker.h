@@ -1,10 +1,11 @@
 #pragma once
 
+#include "platform/ui/DateText.h"
+
 #include <QDate>
 #include <QLineEdit>
 #include <QVariant>
 #include <QWidget>
-#include <optional>
 
 class QCalendarWidget;
 class QCheckBox;
@@ -16,12 +17,10 @@ namespace pq::ui {
 // date: unticking it greys the date out, and the picker then stands for "no date" while still
 // showing the last one, which ticking it again brings back.
 //
-// The date is typed as clerks type dates: day, month and year with any of "/", "-", "." or a
-// space between them ("5/1/2027", "20-01-2027") or as six or eight digits without them
-// ("200127", "20012027"); a two-digit year is one of 2000 to 2099. Entering the box selects its
-// whole text, so typing replaces the date. What was typed becomes the date when the box is left,
-// when Enter is pressed (which then moves on, as from every box), and by commit(); a text that is
-// no date is refused with a message and the date stays as it was.
+// The date is typed in the order the box shows it, as DateText reads it. Entering the box selects
+// its whole text, so typing replaces the date. What was typed becomes the date when the box is
+// left, when Enter is pressed (which then moves on, as from every box), and by commit(); a text
+// that is no date is refused with a message and the date stays as it was.
 class DatePicker : public QWidget
 {
     Q_OBJECT
@@ -44,12 +43,9 @@ public:
     // it is no date (the box then shows the date as it was, selected).
     bool commit();
 
-    // The date's text as typed ("dd/MM/yyyy" shown); a date, or nothing when it reads as none.
-    static std::optional<QDate> readDate(const QString &text);
-
     QLineEdit *dateBox() const;
     // The form the date is shown in while it is not being typed (dd/MM/yyyy when empty); it is
-    // always typed as day, month and year.
+    // typed in the same order.
     void setDisplayFormat(const QString &format);
     // nullptr without a check box.
     QCheckBox *checkBox() const { return m_check; }
@@ -76,6 +72,7 @@ private:
     QCalendarWidget *m_calendar = nullptr;
     QDate m_date;
     QString m_displayFormat;
+    DateText m_dates;
 };
 
 } // namespace pq::ui
