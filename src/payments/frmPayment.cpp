@@ -980,6 +980,9 @@ bool frmPayment::validate()
     // A number the form suggested past the last one a leaf can carry.
     if (const std::optional<QString> refusal = chequeNumberTextRefusal(txtChequeNo->text()))
         return refuse(*refusal, txtChequeNo);
+    // The box starts at 0 and may be left there while typing; no leaf carries it.
+    if (!data::LeafRules::isChequeNumber(chequeNo))
+        return refuse(data::LeafRules::numberRangeText(), txtChequeNo);
     const int bankId = cmbBankName->id().toInt();
     // The entry being edited does not count against itself.
     m_rsTemp->open(connection(), mode() == Mode::Adding

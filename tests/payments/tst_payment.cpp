@@ -1285,7 +1285,8 @@ void TestPayment::typedDates()
     QFETCH(QString, typed);
     QFETCH(QString, leave);
     QFETCH(QDate, date);
-    addBank({QStringLiteral("Alpha Bank")});
+    // An entry before: the form offers the next cheque number (a leaf is never 0).
+    addEntry({.bankId = addBank({QStringLiteral("Alpha Bank")}), .chequeNo = 11});
     open();
     click(form().cmdAdd);
     choose(form().cmbBankName, QStringLiteral("Alpha"));
@@ -1328,7 +1329,8 @@ void TestPayment::typedDates()
 // A text that is no date is refused, and Save pressed by its key reads what was typed.
 void TestPayment::dateThatIsNoneIsRefused()
 {
-    addBank({QStringLiteral("Alpha Bank")});
+    // An entry before: the form offers the next cheque number (a leaf is never 0).
+    addEntry({.bankId = addBank({QStringLiteral("Alpha Bank")}), .chequeNo = 11});
     open();
     click(form().cmdAdd);
     choose(form().cmbBankName, QStringLiteral("Alpha"));
@@ -1512,7 +1514,7 @@ void TestPayment::amountTakenOrRefusedAsTyped()
 
 void TestPayment::chequeNumberRefusedPastTheLastLeaf_data()
 {
-    QTest::addColumn<QString>("how"); // "typed", "pasted" or "suggested" (from the bank's latest entry)
+    QTest::addColumn<QString>("how"); // "typed", "pasted", "suggested" (from the bank's latest entry) or "left" as it was
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("saved");
@@ -1523,6 +1525,7 @@ void TestPayment::chequeNumberRefusedPastTheLastLeaf_data()
     QTest::newRow("pasted: thirteen digits") << "pasted" << "1001100310022" << "0" << false;
     QTest::newRow("pasted: with a minus") << "pasted" << "-5" << "0" << false;
     QTest::newRow("suggested past the last") << "suggested" << "" << "2147483648" << false;
+    QTest::newRow("left at 0 (no entry, no book)") << "left" << "" << "0" << false;
 }
 
 // A cheque number past what a leaf can carry is refused as it is typed, with the cheque books'
@@ -1548,13 +1551,13 @@ void TestPayment::chequeNumberRefusedPastTheLastLeaf()
     else if (how == QLatin1String("pasted"))
         paste(input);
     QTEST(form().txtChequeNo->text(), "shown");
-    if (suggested) {
+    if (suggested || how == QLatin1String("left")) {
         // Told at Save, before the database could refuse it.
         press(Qt::Key_A, Qt::AltModifier);
         QTRY_COMPARE(m_dialogs->messages(), range);
         QVERIFY(hasFocus(form().txtChequeNo));
         QCOMPARE(form().mode(), DataForm::Mode::Adding);
-        QCOMPARE(m_cn->scalar({QStringLiteral("SELECT count(*) FROM Bank_Entry"), {}}).toInt(), 1);
+        QCOMPARE(m_cn->scalar({QStringLiteral("SELECT count(*) FROM Bank_Entry"), {}}).toInt(), suggested ? 1 : 0);
         return;
     }
     QCOMPARE(m_dialogs->messages(), saved ? QList<Message>{} : range);
@@ -1733,7 +1736,8 @@ void TestPayment::closingAsksBeforeDroppingTheEntry()
 
 void TestPayment::pastedLineBreaksBecomeSpaces()
 {
-    addBank({QStringLiteral("Alpha Bank")});
+    // An entry before: the form offers the next cheque number (a leaf is never 0).
+    addEntry({.bankId = addBank({QStringLiteral("Alpha Bank")}), .chequeNo = 11});
     open();
     click(form().cmdAdd);
     choose(form().cmbBankName, QStringLiteral("Alpha"));
