@@ -118,6 +118,7 @@ private slots:
     void killDuringBackupLeavesEverythingIntact_data();
     void killDuringBackupLeavesEverythingIntact();
     void cancelLeavesNothing();
+    void turnsRemoveOldBackupsOnlyAfterACheckedOne();
     void failuresNameTheFolderAndTheReason_data();
     void failuresNameTheFolderAndTheReason();
 };
@@ -317,6 +318,35 @@ void tst_FileBackup::cancelLeavesNothing()
     QCOMPARE(f.backupFiles(), QStringList());
     // The register's connection is left usable: the next one goes through.
     QCOMPARE(backup::backUp(f.dataFolder(), Now, backup::Kind::Manual).contents, contentsOf(f.db.connectionString()));
+}
+
+void tst_FileBackup::turnsRemoveOldBackupsOnlyAfterACheckedOne()
+{
+    // Another folder, named relative to the data folder, and two days kept.
+    BackupFixture f(QStringLiteral("Folder=kept/here\nKeepDaily=2\nKeepWeekly=0\nKeepMonthly=0"));
+    const QString folder = QDir(f.dataFolder()).filePath(QStringLiteral("kept/here"));
+    QVERIFY(QDir().mkpath(folder));
+    const QStringList before{QStringLiteral("mdac-2024-03-12-090000-auto.bak"),
+                             QStringLiteral("mdac-2024-03-13-090000-manual.bak"),
+                             QStringLiteral("mdac-2024-03-14-173000-auto.bak"), QStringLiteral("notes.txt")};
+    for (const QString &name : before) {
+        QFile file(QDir(folder).filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QString part =
+        backup::BackupFolder::partOf(backup::BackupFolder(folder).pathFor(Now, backup::Kind::Manual));
+    QVERIFY_THROWS_EXCEPTION(Error, backup::backUp(f.dataFolder(), Now, backup::Kind::Manual,
+                                                   [&](backup::Stage stage, int) {
+                                                       if (stage == backup::Stage::Checking)
+                                                           ::damage(part, QStringLiteral("middle"));
+                                                       return true;
+                                                   }));
+    QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), before);
+
+    const backup::MadeBackup made = backup::backUp(f.dataFolder(), Now, backup::Kind::Manual);
+    QCOMPARE(made.removed, QStringList({QDir(folder).filePath(before.at(0)), QDir(folder).filePath(before.at(1))}));
+    QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
+             QStringList({before.at(2), QFileInfo(made.path).fileName(), before.at(3)}));
 }
 
 void tst_FileBackup::failuresNameTheFolderAndTheReason_data()
