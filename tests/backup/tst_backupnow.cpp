@@ -1,0 +1,105 @@
+// Back Up Now, from the main window, as a clerk uses it.
+
+#include "BackupFixture.h"
+#include "app/MDIForm1.h"
+#include "backup/BackupFolder.h"
+#include "platform/core/Settings.h"
+#include "platform/ui/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QtTest>
+#include <memory>
+
+using namespace pq;
+
+class tst_BackUpNow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { app::MDIForm1::instance().show(); }
+    void init()
+    {
+        m_dialogs = std::make_unique<ui::ScriptedDialogs>();
+        m_dialogs->setNow(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
+    }
+    void cleanup()
+    {
+        const int unused = m_dialogs->unusedAnswers();
+        m_dialogs.reset();
+        QCOMPARE(unused, 0);
+    }
+    void makesACheckedBackup_data();
+    void makesACheckedBackup();
+    void failureSaysTheFolderAndTheReason();
+    void cancelKeepsNothing();
+
+private:
+    // The clerk's keys go to the main window, active as after a click on it.
+    static void pressCtrlB()
+    {
+        QWidget *window = app::MDIForm1::instance().window();
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window->windowHandle(), Qt::Key_B, Qt::ControlModifier);
+    }
+
+    std::unique_ptr<ui::ScriptedDialogs> m_dialogs;
+};
+
+void tst_BackUpNow::makesACheckedBackup_data()
+{
+    QTest::addColumn<bool>("byMouse");
+    QTest::newRow("Ctrl+B") << false;
+    QTest::newRow("its button") << true;
+}
+
+void tst_BackUpNow::makesACheckedBackup()
+{
+    QFETCH(bool, byMouse);
+    BackupFixture f;
+    f.fill(200);
+    settings::setCurrentDataFolder(f.dataFolder());
+    m_dialogs->answer(ui::MsgAnswer::Ok);
+    if (byMouse)
+        QTest::mouseClick(app::MDIForm1::instance().cmdBackup, Qt::LeftButton);
+    else
+        pressCtrlB();
+
+    const QString made = QDir(f.backupFolder()).filePath(QStringLiteral("mdac-2024-03-15-090000-manual.bak"));
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    QCOMPARE(m_dialogs->messages().first().text, QStringLiteral("The backup was made and checked:\n") + made);
+    QCOMPARE(m_dialogs->messages().first().icon, ui::MsgIcon::Information);
+    db::Connection source = f.db.connect();
+    QCOMPARE(backup::checkBackup(made, f.dataFolder()), db::checkFileCopy(source));
+    QCOMPARE(m_dialogs->progressRuns().size(), 1);
+    QCOMPARE(m_dialogs->progressRuns().first().steps.last(), 100);
+}
+
+void tst_BackUpNow::failureSaysTheFolderAndTheReason()
+{
+    BackupFixture f(QStringLiteral("Folder=payquill.ini"));
+    settings::setCurrentDataFolder(f.dataFolder());
+    m_dialogs->answer(ui::MsgAnswer::Ok);
+    pressCtrlB();
+    QCOMPARE(m_dialogs->messageTexts(),
+             QStringList{QStringLiteral("No backup was made in \"%1/payquill.ini\": the folder cannot be made.")
+                             .arg(f.dataFolder())});
+}
+
+void tst_BackUpNow::cancelKeepsNothing()
+{
+    BackupFixture f;
+    f.fill(3000);
+    settings::setCurrentDataFolder(f.dataFolder());
+    m_dialogs->cancelProgressAt(1);
+    m_dialogs->answer(ui::MsgAnswer::Ok);
+    pressCtrlB();
+    QCOMPARE(m_dialogs->messageTexts(),
+             QStringList{QStringLiteral("The backup was cancelled; nothing was kept in \"%1\".").arg(f.backupFolder())});
+    QVERIFY(m_dialogs->progressRuns().first().cancelled);
+    QCOMPARE(QDir(f.backupFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+QTEST_MAIN(tst_BackUpNow)
+#include "tst_backupnow.moc"
