@@ -1,7 +1,7 @@
 #include "app/MDIForm1.h"
 
 #include "app/Artwork.h"
-#include "app/BackUpNow.h"
+#include "app/BackupCommands.h"
 #include "app/CenterChild.h"
 #include "app/UsageHelp.h"
 #include "app/frmAbout.h"
@@ -227,6 +227,8 @@ void MDIForm1::windowClosing()
     // Each child runs its own unload handler before the main window goes.
     if (m_mdiArea)
         m_mdiArea->closeAllSubWindows();
+    // The forms' connections are closed: the day's backup holds all they saved.
+    backUpOnClosing(m_window);
     m_window = nullptr;
     m_mdiArea = nullptr;
     QCoreApplication::quit();

@@ -116,9 +116,10 @@ MadeBackup makeBackup(const QString &dataFolder, const BackupSettings &settings,
     const QList<BackupFile> files = folder.list();
     for (const BackupFile &f : files)
         times.append(f.made);
-    const QList<QDateTime> expired = Rotation(settings.keep).toRemove(times);
+    QList<QDateTime> expired = Rotation(settings.keep).toRemove(times);
+    // One file for each time given back: two made in the same second are two backups.
     for (const BackupFile &f : files)
-        if (expired.contains(f.made) && QFile::remove(f.path))
+        if (f.path != made.path && expired.removeOne(f.made) && QFile::remove(f.path))
             made.removed.append(f.path);
     return made;
 }
@@ -136,6 +137,20 @@ MadeBackup backUp(const QString &dataFolder, const QDateTime &when, Kind kind, c
                         e.code());
         throw Error(QStringLiteral("No backup was made in \"%1\": %2.").arg(settings.folder, e.description()), e.code());
     }
+}
+
+bool automaticBackupDue(const QString &dataFolder, const QDate &day)
+{
+    try {
+        if (!data::serverUri(dataFolder).isEmpty()
+            || !QFileInfo::exists(QDir(dataFolder).filePath(QLatin1String(data::DatabaseFileName))))
+            return false;
+    } catch (const Error &) {
+        return false; // a setting start-up refuses already
+    }
+    const QList<BackupFile> files = BackupFolder(BackupSettings::read(dataFolder).folder).list();
+    return std::none_of(files.begin(), files.end(),
+                        [&day](const BackupFile &f) { return f.kind == Kind::Automatic && f.made.date() == day; });
 }
 
 db::FileContents checkBackup(const QString &path, const QString &dataFolder)

@@ -31,6 +31,10 @@ struct MadeBackup
 // cancelled); no half-made or unchecked file is then left as a backup.
 MadeBackup backUp(const QString &dataFolder, const QDateTime &when, Kind kind, const BackupProgress &progress = {});
 
+// True when the program should back up on its own: the register is a file that is there (a
+// server's is backed up on the server) and its backups folder holds no automatic backup of day.
+bool automaticBackupDue(const QString &dataFolder, const QDate &day);
+
 // Opens a backup read-only with the register's key and checks it as backUp does. Throws pq::Error
 // with the reason when it fails.
 db::FileContents checkBackup(const QString &path, const QString &dataFolder);

@@ -11,8 +11,8 @@ QList<QDateTime> Rotation::toRemove(const QList<QDateTime> &made) const
     QList<QDateTime> newestFirst = made;
     std::sort(newestFirst.begin(), newestFirst.end(), std::greater<>());
     QSet<int> kept; // indexes into newestFirst
-    if (!newestFirst.isEmpty())
-        kept.insert(0);
+    for (int i = 0; i < newestFirst.size() && newestFirst.at(i).date() == newestFirst.first().date(); ++i)
+        kept.insert(i);
 
     // Keeps the first (newest) backup of each of the first `count` periods.
     const auto keepNewestOf = [&](int count, const std::function<qint64(QDate)> &period) {

@@ -8,7 +8,8 @@ namespace pq::backup {
 // Which backups are kept in turns: the newest of each of the last `daily` days that have one, of
 // the last `weekly` weeks (Monday to Sunday) and of the last `monthly` months. The periods are
 // counted among those that have backups, not back from today: after an office's holiday the last
-// backups before it are still there. The newest backup is always kept.
+// backups before it are still there. Every backup of the newest day is kept: one made by hand
+// before a risky change stays until the next day's, and so does the day's automatic one.
 class Rotation
 {
 public:

@@ -17,9 +17,9 @@ class tst_BackUpNow : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { app::MDIForm1::instance().show(); }
     void init()
     {
+        app::MDIForm1::instance().show();
         m_dialogs = std::make_unique<ui::ScriptedDialogs>();
         m_dialogs->setNow(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
     }
@@ -33,6 +33,8 @@ private slots:
     void makesACheckedBackup();
     void failureSaysTheFolderAndTheReason();
     void cancelKeepsNothing();
+    void closingBacksUpOnceADay();
+    void failedBackupAtClosingIsTold();
 
 private:
     // The clerk's keys go to the main window, active as after a click on it.
@@ -99,6 +101,55 @@ void tst_BackUpNow::cancelKeepsNothing()
              QStringList{QStringLiteral("The backup was cancelled; nothing was kept in \"%1\".").arg(f.backupFolder())});
     QVERIFY(m_dialogs->progressRuns().first().cancelled);
     QCOMPARE(QDir(f.backupFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void tst_BackUpNow::closingBacksUpOnceADay()
+{
+    BackupFixture f;
+    f.fill(200);
+    settings::setCurrentDataFolder(f.dataFolder());
+    const auto closeByExit = [this](const QDateTime &when) {
+        m_dialogs->setNow(when);
+        app::MDIForm1::instance().show();
+        QTest::mouseClick(app::MDIForm1::instance().cmdExit, Qt::LeftButton);
+        QVERIFY(!app::MDIForm1::instance().isLoaded());
+    };
+    const auto made = [&f] {
+        QStringList names;
+        for (const backup::BackupFile &b : backup::BackupFolder(f.backupFolder()).list())
+            names << QFileInfo(b.path).fileName();
+        return names;
+    };
+
+    closeByExit(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
+    QCOMPARE(made(), QStringList{QStringLiteral("mdac-2024-03-15-090000-auto.bak")});
+    // A backup by hand keeps the day's own, and the day's own is made once.
+    m_dialogs->setNow(QDateTime(QDate(2024, 3, 15), QTime(12, 0)));
+    m_dialogs->answer(ui::MsgAnswer::Ok);
+    app::MDIForm1::instance().show();
+    pressCtrlB();
+    closeByExit(QDateTime(QDate(2024, 3, 15), QTime(17, 45)));
+    QCOMPARE(made(), QStringList({QStringLiteral("mdac-2024-03-15-090000-auto.bak"),
+                                  QStringLiteral("mdac-2024-03-15-120000-manual.bak")}));
+    // The next day's, and the turns keep the 15th's newest.
+    closeByExit(QDateTime(QDate(2024, 3, 16), QTime(8, 30)));
+    QCOMPARE(made(), QStringList({QStringLiteral("mdac-2024-03-15-120000-manual.bak"),
+                                  QStringLiteral("mdac-2024-03-16-083000-auto.bak")}));
+    QCOMPARE(m_dialogs->messages().size(), 1); // the one made by hand
+    db::Connection source = f.db.connect();
+    QCOMPARE(backup::checkBackup(QDir(f.backupFolder()).filePath(made().last()), f.dataFolder()),
+             db::checkFileCopy(source));
+}
+
+void tst_BackUpNow::failedBackupAtClosingIsTold()
+{
+    BackupFixture f(QStringLiteral("Folder=payquill.ini"));
+    settings::setCurrentDataFolder(f.dataFolder());
+    m_dialogs->answer(ui::MsgAnswer::Ok);
+    QTest::mouseClick(app::MDIForm1::instance().cmdExit, Qt::LeftButton);
+    QCOMPARE(m_dialogs->messageTexts(),
+             QStringList{QStringLiteral("No backup was made in \"%1/payquill.ini\": the folder cannot be made.")
+                             .arg(f.dataFolder())});
 }
 
 QTEST_MAIN(tst_BackUpNow)

@@ -47,9 +47,9 @@ void tst_Rotation::keeps_data()
     QTest::newRow("nothing made") << QStringList() << defaults << QStringList();
     QTest::newRow("fewer than a week") << everyDay(QDate(2024, 3, 11), QDate(2024, 3, 15)) << defaults
                                        << everyDay(QDate(2024, 3, 11), QDate(2024, 3, 15));
-    QTest::newRow("the newest of a day") << QStringList{"2024-03-14 09:00", "2024-03-15 09:00", "2024-03-15 13:00",
-                                                        "2024-03-15 17:30"}
-                                         << defaults << QStringList{"2024-03-14 09:00", "2024-03-15 17:30"};
+    QTest::newRow("the newest of a day, all of the last day")
+        << QStringList{"2024-03-14 09:00", "2024-03-14 17:30", "2024-03-15 09:00", "2024-03-15 13:00"} << QList<int>{2, 0, 0}
+        << QStringList{"2024-03-14 17:30", "2024-03-15 09:00", "2024-03-15 13:00"};
     // 29 January (a Monday) to 10 March: six whole weeks, every day.
     QTest::newRow("six weeks of days")
         << everyDay(QDate(2024, 1, 29), QDate(2024, 3, 10)) << defaults
@@ -65,8 +65,8 @@ void tst_Rotation::keeps_data()
     // After a break the periods are those that have backups: the days before it stay.
     QTest::newRow("after a long break") << QStringList{"2024-01-08", "2024-01-09", "2024-01-10", "2024-04-02"}
                                         << QList<int>{3, 0, 0} << QStringList{"2024-01-09", "2024-01-10", "2024-04-02"};
-    QTest::newRow("none kept in turns keeps the newest") << QStringList{"2024-03-13", "2024-03-14", "2024-03-15"}
-                                                         << QList<int>{0, 0, 0} << QStringList{"2024-03-15"};
+    QTest::newRow("none kept in turns keeps the last day") << QStringList{"2024-03-13", "2024-03-14", "2024-03-15"}
+                                                           << QList<int>{0, 0, 0} << QStringList{"2024-03-15"};
 }
 
 void tst_Rotation::keeps()
