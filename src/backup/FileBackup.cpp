@@ -56,7 +56,7 @@ QString describeDifference(const db::FileContents &copied, const db::FileContent
 db::FileContents checkCopy(const QString &path, const QString &password)
 {
     // Without write bits the file is opened read-only, and a backup stays as it was made.
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser);
     db::Connection copy(data::buildFileConnectionString(path, password));
     return db::checkFileCopy(copy);
 }
@@ -100,16 +100,19 @@ MadeBackup makeBackup(const QString &dataFolder, const BackupSettings &settings,
         const db::FileContents read = checkCopy(part, password);
         if (read != made.contents)
             throw Error(describeDifference(made.contents, read), db::CopyCheckFailed);
-        if (!QFile::rename(part, made.path))
-            throw Error(QStringLiteral("the checked copy could not be named %1").arg(QFileInfo(made.path).fileName()));
     } catch (const Error &e) {
         QFile::remove(part);
         if (e.code() == db::CopyCancelled)
             throw;
         throw Error(QStringLiteral("the copy failed its check (%1) and was removed").arg(e.description()), e.code());
     }
+    if (!QFile::rename(part, made.path)) {
+        QFile::remove(part);
+        throw Error(QStringLiteral("the checked copy could not be named %1").arg(QFileInfo(made.path).fileName()));
+    }
     syncFolder(settings.folder);
-    report(Stage::Checking, 100);
+    if (progress)
+        progress(Stage::Checking, 100); // made: too late to cancel
 
     // Only now that the new one counts may older ones go.
     QList<QDateTime> times;
@@ -135,7 +138,10 @@ MadeBackup backUp(const QString &dataFolder, const QDateTime &when, Kind kind, c
         if (e.code() == db::CopyCancelled)
             throw Error(QStringLiteral("The backup was cancelled; nothing was kept in \"%1\".").arg(settings.folder),
                         e.code());
-        throw Error(QStringLiteral("No backup was made in \"%1\": %2.").arg(settings.folder, e.description()), e.code());
+        QString reason = e.description();
+        if (reason.endsWith(u'.'))
+            reason.chop(1);
+        throw Error(QStringLiteral("No backup was made in \"%1\": %2.").arg(settings.folder, reason), e.code());
     }
 }
 

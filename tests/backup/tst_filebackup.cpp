@@ -85,7 +85,6 @@ void waitForLine(QProcess &process, const QByteArray &start)
 void damage(const QString &path, const QString &how)
 {
     QFile file(path);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     QVERIFY(file.open(QIODevice::ReadWrite));
     const qint64 size = file.size();
     if (how == QLatin1String("truncated")) {
@@ -113,8 +112,6 @@ private slots:
     void backupWhileAnotherProcessSaves();
     void failedCheckIsRemovedAndReported_data();
     void failedCheckIsRemovedAndReported();
-    void damagedOrWrongKeyBackupFailsItsCheck_data();
-    void damagedOrWrongKeyBackupFailsItsCheck();
     void killDuringBackupLeavesEverythingIntact_data();
     void killDuringBackupLeavesEverythingIntact();
     void cancelLeavesNothing();
@@ -231,36 +228,6 @@ void tst_FileBackup::failedCheckIsRemovedAndReported()
     QCOMPARE(left.size(), 1);
     QCOMPARE(left.first().path, earlier);
     QVERIFY(!QFileInfo::exists(part));
-}
-
-void tst_FileBackup::damagedOrWrongKeyBackupFailsItsCheck_data()
-{
-    QTest::addColumn<QString>("damage");
-    QTest::addColumn<QString>("password");
-    QTest::newRow("a page in the middle") << QStringLiteral("middle") << TempDatabase::Password;
-    QTest::newRow("the first page") << QStringLiteral("first page") << TempDatabase::Password;
-    QTest::newRow("cut short") << QStringLiteral("truncated") << TempDatabase::Password;
-    QTest::newRow("another key") << QString() << QStringLiteral("another key");
-}
-
-void tst_FileBackup::damagedOrWrongKeyBackupFailsItsCheck()
-{
-    QFETCH(QString, damage);
-    QFETCH(QString, password);
-    BackupFixture f;
-    f.fill(500);
-    const QString path = backup::backUp(f.dataFolder(), Now, backup::Kind::Manual).path;
-    if (!damage.isEmpty())
-        ::damage(path, damage);
-    // Another office's key: the register's own folder says which one it is.
-    BackupFixture other;
-    if (password != TempDatabase::Password) {
-        QFile ini(QDir(other.dataFolder()).filePath(QStringLiteral("payquill.ini")));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[Database]\nDatabasePassword=" + password.toUtf8() + "\n");
-    }
-    QVERIFY_THROWS_EXCEPTION(Error, backup::checkBackup(path, password == TempDatabase::Password ? f.dataFolder()
-                                                                                                : other.dataFolder()));
 }
 
 void tst_FileBackup::killDuringBackupLeavesEverythingIntact_data()

@@ -194,13 +194,10 @@ FileContents exportFileCopy(Connection &source, const QString &password, const Q
         QFile file(target);
         if (!file.open(QIODevice::ReadOnly) || file.read(16).startsWith("SQLite format 3"))
             throw Error(QStringLiteral("The copy was not encrypted; it was not kept."), NoEncryption);
-    } catch (const Error &e) {
+    } catch (...) {
         removeCopy(target);
         if (state.cancelled)
             throw Error(QStringLiteral("Cancelled."), CopyCancelled);
-        throw;
-    } catch (...) {
-        removeCopy(target);
         throw;
     }
     return contents;
@@ -211,9 +208,9 @@ FileContents checkFileCopy(Connection &copy)
     SqliteConnection &db = fileOf(copy);
     {
         auto rows = db.run(QStringLiteral("PRAGMA integrity_check"), {});
-        if (!rows->next() || rows->variant(0).toString() != QLatin1String("ok"))
-            throw Error(QStringLiteral("the integrity check found: %1").arg(rows->variant(0).toString()),
-                        CopyCheckFailed);
+        const QString answer = rows->next() ? rows->variant(0).toString() : QString();
+        if (answer != QLatin1String("ok"))
+            throw Error(QStringLiteral("the integrity check found: %1").arg(answer), CopyCheckFailed);
     }
     {
         // Newer SQLCipher checks every page's authentication code here; older ones know no such
