@@ -1,6 +1,7 @@
 #include "app/MDIForm1.h"
 
 #include "app/Artwork.h"
+#include "app/BackupCommands.h"
 #include "app/CenterChild.h"
 #include "app/UsageHelp.h"
 #include "app/frmAbout.h"
@@ -136,6 +137,7 @@ void MDIForm1::createControls()
         {Command1, 2160, "Import", "import"},
         {cmdAbout, 2880, "About Us", "info"},
         {cmdExit, 3600, "Exit", "exit"},
+        {cmdBackup, 4320, "Back Up Now (Ctrl+B)", "backup"},
     };
     for (const ButtonDesign &design : buttons) {
         auto *button = new pq::ui::GraphicalButton(Toolbar1);
@@ -147,7 +149,8 @@ void MDIForm1::createControls()
         design.button = button;
     }
     // All but the Currency button have the light grey face.
-    for (auto *button : {cmdBankMaster.data(), cmdPayment.data(), Command1.data(), cmdAbout.data(), cmdExit.data()})
+    for (auto *button : {cmdBankMaster.data(), cmdPayment.data(), Command1.data(), cmdAbout.data(), cmdExit.data(),
+                         cmdBackup.data()})
         button->setBackColor(pq::ui::oleColor(ToolbarButtonBackColor));
 
     connect(cmdBankMaster, &QAbstractButton::clicked, this, [this] { openToolbarForm(ToolbarForm::ChequeBook); });
@@ -157,6 +160,9 @@ void MDIForm1::createControls()
     connect(cmdAbout, &QAbstractButton::clicked, this,
             [this] { pq::ui::runHandler([] { CenterChild(frmAbout::instance()); }, m_window); });
     connect(cmdExit, &QAbstractButton::clicked, this, &MDIForm1::unload);
+    connect(cmdBackup, &QAbstractButton::clicked, this, [this] { backUpNow(m_window); });
+    auto *backup = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_B), window);
+    connect(backup, &QShortcut::activated, cmdBackup, &QAbstractButton::click);
     pq::ui::nameControls(window);
 
     // F1 in any of the program's windows shows how to use it.
@@ -232,6 +238,8 @@ bool MDIForm1::windowClosing()
         m_settings->setValue(GeometryKey, m_window->saveGeometry());
         m_settings->sync();
     }
+    // The forms' connections are closed: the day's backup holds all they saved.
+    backUpOnClosing(m_window);
     m_window = nullptr;
     m_mdiArea = nullptr;
     QCoreApplication::quit();

@@ -68,6 +68,8 @@ public:
     QPointer<pq::ui::GraphicalButton> Command1;
     QPointer<pq::ui::GraphicalButton> cmdAbout;
     QPointer<pq::ui::GraphicalButton> cmdExit;
+    // Back Up Now, also on Ctrl+B.
+    QPointer<pq::ui::GraphicalButton> cmdBackup;
 
 private:
     friend class MainWindow;

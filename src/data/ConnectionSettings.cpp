@@ -76,9 +76,13 @@ QString buildServerConnectionString(const QString &uri, const QString &password)
 
 QString buildConnectionString(const QString &folder, const QString &password)
 {
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;") + QStringLiteral("Data Source=") + folder
-        + QLatin1Char('/') + QLatin1String(DatabaseFileName) + QStringLiteral(";")
-        + QStringLiteral("Jet OLEDB:Database Password=") + password;
+    return buildFileConnectionString(folder + QLatin1Char('/') + QLatin1String(DatabaseFileName), password);
+}
+
+QString buildFileConnectionString(const QString &path, const QString &password)
+{
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;") + QStringLiteral("Data Source=") + path
+        + QStringLiteral(";") + QStringLiteral("Jet OLEDB:Database Password=") + password;
 }
 
 } // namespace pq::data

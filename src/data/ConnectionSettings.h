@@ -35,5 +35,7 @@ QString buildServerConnectionString(const QString &uri, const QString &password)
 // "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + folder + "/mdac.dll;"
 // + "Jet OLEDB:Database Password=" + password. The folder is used as given: nothing is normalised.
 QString buildConnectionString(const QString &folder, const QString &password);
+// The same for a database file of any name (a backup).
+QString buildFileConnectionString(const QString &path, const QString &password);
 
 } // namespace pq::data
