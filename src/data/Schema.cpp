@@ -1,7 +1,6 @@
 #include "data/Schema.h"
 
 #include "data/CurrencyList.h"
-#include "data/Dialect.h"
 #include "data/SchemaVersion.h"
 #include "data/Statements.h"
 #include "platform/core/Error.h"
@@ -128,7 +127,7 @@ void createDatabase(const QString &path, const QString &password, int schemaVers
         insertCurrencyList(connection);
         // The tables above are those of version 1; later columns come as the upgrades add them.
         applyUpgradeSteps(connection, 1, version);
-        Dialect::writeVersion(connection, version);
+        writeSchemaVersion(connection, version);
         transaction.commit();
         connection.close();
 

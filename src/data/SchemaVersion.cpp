@@ -1,6 +1,6 @@
 #include "data/SchemaVersion.h"
 
-#include "data/Dialect.h"
+#include "data/ServerSchema.h"
 #include "platform/core/Error.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -127,6 +127,14 @@ QString fileName(db::Connection &connection)
     return QFileInfo(connection.filePath()).fileName();
 }
 
+// Inside a transaction: holds off other desks' upgrades until it ends.
+void lockVersion(db::Connection &connection)
+{
+    // A file's BEGIN IMMEDIATE has locked it already.
+    if (connection.engine() == db::Engine::PostgreSQL)
+        connection.execute({QStringLiteral("LOCK TABLE payquill_schema IN SHARE ROW EXCLUSIVE MODE"), {}});
+}
+
 } // namespace
 
 int currentSchemaVersion()
@@ -139,14 +147,46 @@ void applyUpgradeSteps(db::Connection &connection, int fromVersion, int toVersio
     for (const Upgrade &step : upgrades()) {
         if (step.version <= fromVersion || (toVersion > 0 && step.version > toVersion))
             continue;
-        for (const QString &sql : Dialect::upgradeStatements(connection.engine(), step.version, step.statements))
+        const QStringList statements = connection.engine() == db::Engine::PostgreSQL
+            ? serverUpgradeStatements(step.version, step.statements)
+            : step.statements;
+        for (const QString &sql : statements)
             connection.execute({sql, {}});
     }
 }
 
 int schemaVersion(db::Connection &connection)
 {
-    return Dialect::readVersion(connection);
+    if (connection.engine() != db::Engine::PostgreSQL)
+        return connection.scalar({QStringLiteral("PRAGMA user_version"), {}}).toInt();
+    try {
+        return connection.scalar({QStringLiteral("SELECT version FROM payquill_schema"), {}}).toInt();
+    } catch (const Error &e) {
+        if (e.code() != db::SqlFailed)
+            throw;
+        // A role that may not use the schema does not see its tables at all ("does not exist"):
+        // asked by the name the catalogue gives, the server names the right that is missing.
+        const QString schema = connection
+                                   .scalar({QStringLiteral("SELECT quote_ident(n.nspname) FROM pg_class c "
+                                                           "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                                           "WHERE c.relname = 'payquill_schema' "
+                                                           "AND NOT has_schema_privilege(n.oid, 'USAGE')"),
+                                            {}})
+                                   .toString();
+        if (!schema.isEmpty())
+            connection.scalar({QStringLiteral("SELECT version FROM %1.payquill_schema").arg(schema), {}});
+        throw;
+    }
+}
+
+void writeSchemaVersion(db::Connection &connection, int version)
+{
+    if (connection.engine() == db::Engine::PostgreSQL) {
+        connection.execute({QStringLiteral("UPDATE payquill_schema SET version = ?"), {version}});
+        return;
+    }
+    // PRAGMA takes no bound value; the number is our own.
+    connection.execute({QStringLiteral("PRAGMA user_version = %1").arg(version), {}});
 }
 
 void upgradeSchema(db::Connection &connection)
@@ -164,7 +204,7 @@ void upgradeSchema(db::Connection &connection)
                     db::NewerSchema);
 
     db::Transaction transaction(connection);
-    Dialect::lockVersion(connection);
+    lockVersion(connection);
     // Another desk may have upgraded it while this one waited for the lock.
     version = schemaVersion(connection);
     if (version > current)
@@ -172,7 +212,7 @@ void upgradeSchema(db::Connection &connection)
                         .arg(fileName(connection)),
                     db::NewerSchema);
     applyUpgradeSteps(connection, version);
-    Dialect::writeVersion(connection, current);
+    writeSchemaVersion(connection, current);
     transaction.commit();
 }
 

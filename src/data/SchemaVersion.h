@@ -19,6 +19,8 @@ void applyUpgradeSteps(db::Connection &connection, int fromVersion, int toVersio
 
 // The schema version stamped in the database (the file's header, or a table on a server).
 int schemaVersion(db::Connection &connection);
+// Stamps version there.
+void writeSchemaVersion(db::Connection &connection, int version);
 
 // Brings an older database up to the current schema in one transaction (nothing changes when a
 // step fails); refuses a database made by a newer program, and an older one that is read-only,

@@ -1,6 +1,5 @@
 #include "TempDatabase.h"
 
-#include "data/Dialect.h"
 #include "data/SchemaVersion.h"
 #include "platform/core/Error.h"
 #include "platform/db/DbError.h"
@@ -15,7 +14,7 @@ namespace {
 void stamp(const TempDatabase &db, int version)
 {
     Connection c = db.connect();
-    pq::data::Dialect::writeVersion(c, version);
+    pq::data::writeSchemaVersion(c, version);
 }
 
 } // namespace
