@@ -91,7 +91,7 @@ int flag(const QCheckBox *box)
 void setBackColor(QWidget *widget, quint32 color)
 {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, ui::oleColor(color));
+    palette.setColor(QPalette::Window, ui::colorFromOle(color));
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
