@@ -119,7 +119,7 @@ void MDIForm1::createControls()
     layout->addWidget(Toolbar1);
 
     m_mdiArea = new QMdiArea(central);
-    m_mdiArea->setBackground(pq::ui::oleColor(MdiBackColor));
+    m_mdiArea->setBackground(pq::ui::colorFromOle(MdiBackColor));
     layout->addWidget(m_mdiArea, 1);
     window->setCentralWidget(central);
 
@@ -151,7 +151,7 @@ void MDIForm1::createControls()
     // All but the Currency button have the light grey face.
     for (auto *button : {cmdBankMaster.data(), cmdPayment.data(), Command1.data(), cmdAbout.data(), cmdExit.data(),
                          cmdBackup.data()})
-        button->setBackColor(pq::ui::oleColor(ToolbarButtonBackColor));
+        button->setBackColor(pq::ui::colorFromOle(ToolbarButtonBackColor));
 
     connect(cmdBankMaster, &QAbstractButton::clicked, this, [this] { openToolbarForm(ToolbarForm::ChequeBook); });
     connect(cmdCurrency, &QAbstractButton::clicked, this, [this] { openToolbarForm(ToolbarForm::Currency); });

@@ -56,7 +56,7 @@ void frmAbout::createControls(QWidget *form)
     Label4 = new pq::ui::ClickableLabel(QString::fromLatin1(maker::MailAddress), Picture1);
     Label4->setFont(formFont("MS Sans Serif", 8.25, false, true));
     QPalette link = Label4->palette();
-    link.setColor(QPalette::WindowText, pq::ui::oleColor(0x00C00000));
+    link.setColor(QPalette::WindowText, pq::ui::colorFromOle(0x00C00000));
     Label4->setPalette(link);
     Label4->setCursor(Artwork::pointer());
     Label4->adjustSize();

@@ -57,7 +57,7 @@ void frmSplash::createControls()
     window->setFixedSize(twips::toPixelsX(6780), twips::toPixelsY(2550));
     window->setAutoFillBackground(true);
     QPalette pal = window->palette();
-    pal.setColor(QPalette::Window, pq::ui::oleColor(0x8000000E));
+    pal.setColor(QPalette::Window, pq::ui::colorFromOle(0x8000000E));
     window->setPalette(pal);
 
     Timer1 = new QTimer(window);

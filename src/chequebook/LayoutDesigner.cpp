@@ -70,7 +70,7 @@ LayoutDesigner::LayoutDesigner(SizingHandles &handles, QWidget *parent)
     : QFrame(parent)
     , m_handles(handles)
 {
-    setBackground(this, ui::oleColor(0x8000000F));
+    setBackground(this, ui::colorFromOle(0x8000000F));
     // Disabled, the area only stops reacting; it keeps its look.
     QPalette look = palette();
     for (int role = 0; role < QPalette::NColorRoles; ++role) {
@@ -133,7 +133,7 @@ void LayoutDesigner::createWidgets()
     currSign->hide();
 
     const QFont bold = ui::formFont("MS Sans Serif", 8.25, true);
-    const QColor lightGrey = ui::oleColor(0x00E0E0E0);
+    const QColor lightGrey = ui::colorFromOle(0x00E0E0E0);
     const std::array<std::tuple<Item, const char *, const char *>, 10> labels{{
         {Item::Payes, "lblPayes", "A/c Payee"},
         {Item::Date, "lblDate", "20/10/1981"},
@@ -172,7 +172,7 @@ void LayoutDesigner::createWidgets()
     QLineEdit *accountNo = addTextBox(Item::AccountNo, "txtAccountNo", QStringLiteral("Account No"),
                                        QStringLiteral("Account No"));
     accountNo->setFont(bold);
-    setBackground(accountNo, ui::oleColor(0x8000000F));
+    setBackground(accountNo, ui::colorFromOle(0x8000000F));
     accountNo->hide();
 
     QLabel *readout = addLabel(Item::Readout, "lblMessage", QString());
@@ -233,7 +233,7 @@ void LayoutDesigner::ensureHandleWidgets()
         const int index = int(m_handleWidgets.size());
         auto *handle = new QWidget(this);
         handle->setObjectName(QStringLiteral("handle%1").arg(index));
-        setBackground(handle, ui::oleColor(0x8000000D));
+        setBackground(handle, ui::colorFromOle(0x8000000D));
         handle->setCursor(HandleCursors[size_t(index)]);
         handle->installEventFilter(this);
         m_handleWidgets.push_back(handle);

@@ -34,7 +34,6 @@ namespace pq::chequebook {
 using controls::AutoComboHost;
 using controls::ZelTextHost;
 using ui::GraphicalButton;
-using ui::MsgAnswer;
 using ui::MsgButtons;
 using ui::MsgIcon;
 
@@ -332,12 +331,8 @@ void frmChequeMaster::saveAsClicked()
     txtBankName->setFocus();
 }
 
-void frmChequeMaster::deleteClicked()
+void frmChequeMaster::deleteRecord()
 {
-    if (!hasCurrentRow())
-        return;
-    if (ui::msgBox(deleteQuestion(), MsgButtons::YesNo, MsgIcon::None, form()) != MsgAnswer::Yes)
-        return;
     try {
         m_rsBank->deleteCurrent();
     } catch (const Error &) {

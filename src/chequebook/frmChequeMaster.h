@@ -85,7 +85,7 @@ protected:
     QString deleteQuestion() const override;
     QString saveCaption() const override;
     void prepareNewRecord() override;
-    void deleteClicked() override;
+    void deleteRecord() override;
 
 private:
     frmChequeMaster();

@@ -65,7 +65,7 @@ void frmCurrencyMaster::createControls(QWidget *form)
     captionFont.setBold(true);
     Frame1->setFont(captionFont);
     QPalette captionPalette = Frame1->palette();
-    captionPalette.setColor(QPalette::WindowText, ui::oleColor(0x8000000D));
+    captionPalette.setColor(QPalette::WindowText, ui::colorFromOle(0x8000000D));
     Frame1->setPalette(captionPalette);
 
     // What the frame holds keeps the form's plain font and text colour, not the caption's.
@@ -74,7 +74,7 @@ void frmCurrencyMaster::createControls(QWidget *form)
     const auto plain = [&plainFont](QWidget *widget) {
         widget->setFont(plainFont);
         QPalette palette = widget->palette();
-        palette.setColor(QPalette::WindowText, ui::oleColor(0x80000012));
+        palette.setColor(QPalette::WindowText, ui::colorFromOle(0x80000012));
         widget->setPalette(palette);
     };
     const char *labels[] = {nullptr, "Country :", "Short Name :", "Currency :", "Sub Currency :", "Symbol :"};

@@ -243,6 +243,11 @@ void DataForm::deleteClicked()
         return;
     if (ui::msgBox(deleteQuestion(), MsgButtons::YesNo, MsgIcon::None, form()) != MsgAnswer::Yes)
         return;
+    deleteRecord();
+}
+
+void DataForm::deleteRecord()
+{
     db::Recordset &rs = *records();
     if (!guarded([&] {
             rs.deleteCurrent();

@@ -76,17 +76,21 @@ protected:
     virtual void DisabledButtnons();
     // After Add has opened the fields: empties them (a form may refill its choice lists too).
     virtual void prepareNewRecord() { ClearField(); }
-    // After a refused delete has been reported.
+    // After the clerk has confirmed a delete: deletes the current row and shows the first row left;
+    // a refusal is reported, then deleteFailed() runs.
+    virtual void deleteRecord();
+    // After the default deleteRecord() has reported a refused delete.
     virtual void deleteFailed() {}
     // Before the checks of a save or an update: what leaving the focused field does (fitting a
     // text, reading a typed date) is done now, since a key that presses the button leaves the
     // focus where it is. False, after the field's own message, stops the save.
     virtual bool finishTyping() { return true; }
 
-    // The handlers of the five buttons.
+    // The handlers of the five buttons. Delete asks deleteQuestion() here, for every form; what a
+    // form does once the clerk says Yes is its deleteRecord().
     virtual void addClicked();
     virtual void editClicked();
-    virtual void deleteClicked();
+    void deleteClicked();
     virtual void clearClicked();
     virtual void closeClicked();
 

@@ -91,7 +91,7 @@ int flag(const QCheckBox *box)
 void setBackColor(QWidget *widget, quint32 color)
 {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, ui::oleColor(color));
+    palette.setColor(QPalette::Window, ui::colorFromOle(color));
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
@@ -1105,12 +1105,8 @@ void frmPayment::editClicked()
     saveOrOfferNewNumber([this] { DataForm::editClicked(); });
 }
 
-void frmPayment::deleteClicked()
+void frmPayment::deleteRecord()
 {
-    if (!hasCurrentRow())
-        return;
-    if (ui::msgBox(deleteQuestion(), MsgButtons::YesNo, MsgIcon::None, form()) != MsgAnswer::Yes)
-        return;
     const int entryId = currentEntryId();
     const QString payee =
         PayeeChoices::joined(m_rsEntry->value(column("Pay1")).toString(), m_rsEntry->value(column("Pay2")).toString());

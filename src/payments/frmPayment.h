@@ -152,7 +152,7 @@ protected:
     void EnabledButtnons() override;
     void addClicked() override;
     void editClicked() override;
-    void deleteClicked() override;
+    void deleteRecord() override;
     void clearClicked() override;
     bool finishTyping() override;
     // The form's window activated: back on the list, the list reads other desks' saves.

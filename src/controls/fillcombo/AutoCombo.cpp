@@ -296,13 +296,13 @@ void AutoCombo::buildInterface()
                       propertyChanged();
                   });
     t.addProperty(QStringLiteral("BackColor"), dispid::BackColor, VarType::Color,
-                  [this](auto &) { return uint(activex::olecolor::oleColor(m_box, QPalette::Base, activex::olecolor::WindowBackground)); },
+                  [this](auto &) { return uint(activex::olecolor::storedOleColor(m_box, QPalette::Base, activex::olecolor::WindowBackground)); },
                   [this](auto &, const QVariant &v) {
                       activex::olecolor::setOleColor(m_box, QPalette::Base, v.toUInt());
                       propertyChanged(QStringLiteral("BackColor"));
                   });
     t.addProperty(QStringLiteral("ForeColor"), dispid::ForeColor, VarType::Color,
-                  [this](auto &) { return uint(activex::olecolor::oleColor(m_box, QPalette::Text, activex::olecolor::WindowText)); },
+                  [this](auto &) { return uint(activex::olecolor::storedOleColor(m_box, QPalette::Text, activex::olecolor::WindowText)); },
                   [this](auto &, const QVariant &v) {
                       activex::olecolor::setOleColor(m_box, QPalette::Text, v.toUInt());
                       propertyChanged(QStringLiteral("ForeColor"));
@@ -595,9 +595,9 @@ void AutoCombo::readProperties(const PropertyBag &bag)
 void AutoCombo::writeProperties(PropertyBag &bag)
 {
     const QFont font = m_box->font();
-    bag.write(QStringLiteral("BackColor"), uint(activex::olecolor::oleColor(m_box, QPalette::Base, activex::olecolor::WindowBackground)),
+    bag.write(QStringLiteral("BackColor"), uint(activex::olecolor::storedOleColor(m_box, QPalette::Base, activex::olecolor::WindowBackground)),
               uint(activex::olecolor::WindowBackground));
-    bag.write(QStringLiteral("ForeColor"), uint(activex::olecolor::oleColor(m_box, QPalette::Text, activex::olecolor::WindowText)),
+    bag.write(QStringLiteral("ForeColor"), uint(activex::olecolor::storedOleColor(m_box, QPalette::Text, activex::olecolor::WindowText)),
               uint(activex::olecolor::WindowText));
     bag.write(QStringLiteral("Enabled"), m_box->isEnabledTo(this), true);
     bag.write(QStringLiteral("Sorted"), false, true);

@@ -172,7 +172,7 @@ void ZelText::buildInterface()
     shortProperty("ChangeCase", dispid::ChangeCase, &ZelText::m_changeCase);
     boolProperty("AllowNegative", dispid::AllowNegative, &ZelText::m_allowNegative);
     t.addProperty(QStringLiteral("BackColor"), dispid::BackColor, VarType::Color,
-                  [this](auto &) { return uint(activex::olecolor::oleColor(m_textBox, QPalette::Base, activex::olecolor::WindowBackground)); },
+                  [this](auto &) { return uint(activex::olecolor::storedOleColor(m_textBox, QPalette::Base, activex::olecolor::WindowBackground)); },
                   [this](auto &, const QVariant &v) {
                       activex::olecolor::setOleColor(m_textBox, QPalette::Base, v.toUInt());
                       propertyChanged(QStringLiteral("BackColor"));
@@ -183,7 +183,7 @@ void ZelText::buildInterface()
                       propertyChanged(QStringLiteral("Font"));
                   });
     t.addProperty(QStringLiteral("ForeColor"), dispid::ForeColor, VarType::Color,
-                  [this](auto &) { return uint(activex::olecolor::oleColor(m_textBox, QPalette::Text, activex::olecolor::WindowText)); },
+                  [this](auto &) { return uint(activex::olecolor::storedOleColor(m_textBox, QPalette::Text, activex::olecolor::WindowText)); },
                   [this](auto &, const QVariant &v) {
                       activex::olecolor::setOleColor(m_textBox, QPalette::Text, v.toUInt());
                       propertyChanged(QStringLiteral("ForeColor"));
@@ -291,10 +291,10 @@ void ZelText::writeProperties(PropertyBag &bag)
     bag.write(QStringLiteral("Enabled"), m_textBox->isEnabledTo(this), true);
     bag.write(QStringLiteral("Alignment"), alignment(), 0);
     bag.write(QStringLiteral("Appearance"), m_textBox->hasFrame() ? 1 : 0, 1);
-    bag.write(QStringLiteral("BackColor"), uint(activex::olecolor::oleColor(m_textBox, QPalette::Base, activex::olecolor::WindowBackground)),
+    bag.write(QStringLiteral("BackColor"), uint(activex::olecolor::storedOleColor(m_textBox, QPalette::Base, activex::olecolor::WindowBackground)),
               uint(activex::olecolor::WindowBackground));
     bag.write(QStringLiteral("Font"), QVariant::fromValue(m_textBox->font()), QVariant::fromValue(site()->ambientFont()));
-    bag.write(QStringLiteral("ForeColor"), uint(activex::olecolor::oleColor(m_textBox, QPalette::Text, activex::olecolor::WindowText)),
+    bag.write(QStringLiteral("ForeColor"), uint(activex::olecolor::storedOleColor(m_textBox, QPalette::Text, activex::olecolor::WindowText)),
               uint(activex::olecolor::WindowText));
     bag.write(QStringLiteral("Locked"), m_textBox->isReadOnly(), false);
     bag.write(QStringLiteral("MaxLength"), m_textBox->lengthLimit(), 0);

@@ -27,7 +27,7 @@ bool isValid(quint32 value)
 
 QColor toColor(quint32 value, const QPalette &palette)
 {
-    return pq::ui::oleColor(value, palette);
+    return pq::ui::colorFromOle(value, palette);
 }
 
 void setOleColor(QWidget *widget, QPalette::ColorRole role, quint32 value)
@@ -40,7 +40,7 @@ void setOleColor(QWidget *widget, QPalette::ColorRole role, quint32 value)
     widget->setProperty(propertyName(role).constData(), uint(value));
 }
 
-quint32 oleColor(const QWidget *widget, QPalette::ColorRole role, quint32 defaultValue)
+quint32 storedOleColor(const QWidget *widget, QPalette::ColorRole role, quint32 defaultValue)
 {
     const QVariant stored = widget->property(propertyName(role).constData());
     return stored.isValid() ? stored.toUInt() : defaultValue;

@@ -15,10 +15,10 @@ constexpr quint32 WindowText = 0x80000008;
 bool isValid(quint32 value);
 QColor toColor(quint32 value, const QPalette &palette);
 
-// Gives `widget` the colour for `role` and remembers the stored value, which oleColor() reads
+// Gives `widget` the colour for `role` and remembers the stored value, which storedOleColor() reads
 // back (system colours stay system colours). Throws pq::Error (invalid property value) for a
 // value that is no colour.
 void setOleColor(QWidget *widget, QPalette::ColorRole role, quint32 value);
-quint32 oleColor(const QWidget *widget, QPalette::ColorRole role, quint32 defaultValue);
+quint32 storedOleColor(const QWidget *widget, QPalette::ColorRole role, quint32 defaultValue);
 
 } // namespace pq::activex::olecolor

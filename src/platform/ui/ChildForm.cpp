@@ -226,7 +226,7 @@ void ChildForm::unload()
 void ChildForm::applyBackColor()
 {
     QPalette pal = m_form->palette();
-    pal.setColor(QPalette::Window, oleColor(m_backColor, QApplication::palette()));
+    pal.setColor(QPalette::Window, colorFromOle(m_backColor, QApplication::palette()));
     m_form->setPalette(pal);
 }
 

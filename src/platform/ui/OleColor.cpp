@@ -51,16 +51,16 @@ QColor systemColor(quint32 index, const QPalette &palette)
 
 } // namespace
 
-QColor oleColor(quint32 value, const QPalette &palette)
+QColor colorFromOle(quint32 value, const QPalette &palette)
 {
     if (value & 0x80000000u)
         return systemColor(value & 0xFFu, palette);
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
 
-QColor oleColor(quint32 value)
+QColor colorFromOle(quint32 value)
 {
-    return oleColor(value, QApplication::palette());
+    return colorFromOle(value, QApplication::palette());
 }
 
 } // namespace pq::ui

@@ -265,7 +265,7 @@ void TestChildForm::oleColors()
 {
     QFETCH(quint32, value);
     QFETCH(QColor, colour);
-    QCOMPARE(oleColor(value), colour);
+    QCOMPARE(colorFromOle(value), colour);
 }
 
 void TestChildForm::imageListByOneBasedIndex()
