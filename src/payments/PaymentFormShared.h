@@ -4,6 +4,7 @@
 
 #include "chequebook/TwipRect.h"
 #include "controls/host/ZelTextHost.h"
+#include "data/LeafRules.h"
 #include "platform/ui/OleColor.h"
 
 #include <QCheckBox>
@@ -28,7 +29,7 @@ constexpr quint32 ChequeControlColor = 0x00C0E0FF;
 // A cheque number as the form shows it: six digits at least, with leading zeros.
 inline QString chequeNoText(const QVariant &chequeNo)
 {
-    return QStringLiteral("%1").arg(chequeNo.toLongLong(), 6, 10, QLatin1Char('0'));
+    return data::LeafRules::leafText(chequeNo.toLongLong());
 }
 
 inline QString column(const char *name)
